@@ -26,12 +26,6 @@ public:
 
 using Control = std::pair<QStyle::SubControl, int>;
 
-QRect styleRect(const _GenericSlider &slider, QStyle::SubControl control)
-{
-    const QStyleOptionSlider opt = slider._styleOption();
-    return slider.style()->subControlRect(QStyle::CC_Slider, &opt, control, &slider);
-}
-
 QString patchFor(const char *className)
 {
     const QString n = QLatin1String(className);
@@ -41,12 +35,6 @@ QString patchFor(const char *className)
         + n + QStringLiteral("::add-page:vertical\n"
                              "                {background: none; border: none}\n"
                              "        ");
-}
-
-void sendHover(QWidget *target, QEvent::Type type, QPoint pos)
-{
-    QHoverEvent ev(type, pos, target->mapToGlobal(QPointF(pos)), QPointF(-1, -1));
-    QApplication::sendEvent(target, &ev);
 }
 
 // A shown horizontal slider whose range has one value per pixel of handle travel, so pointer
