@@ -9,26 +9,20 @@
 #include <tuple>
 
 _GenericRangeSlider::_GenericRangeSlider(QWidget *parent)
-    : _GenericSlider(parent)
+    : _GenericRangeSlider(Qt::Vertical, parent)
 {
-    _init();
 }
 
 _GenericRangeSlider::_GenericRangeSlider(Qt::Orientation orientation, QWidget *parent)
     : _GenericSlider(orientation, parent)
-{
-    _init();
-}
-
-_GenericRangeSlider::~_GenericRangeSlider() = default;
-
-void _GenericRangeSlider::_init()
 {
     _value = {20.0, 80.0};
     _position = _value;
     // The patched sheet names the most-derived class, so each concrete class installs it
     // once its own constructor runs.
 }
+
+_GenericRangeSlider::~_GenericRangeSlider() = default;
 
 // --- handles and their bounds --------------------------------------------------------------
 

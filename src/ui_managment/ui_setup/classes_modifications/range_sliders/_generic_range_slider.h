@@ -99,7 +99,4 @@ protected:
     bool _bar_moves_all = true;
     bool _should_draw_bar = true;
     QList<double> _sldPosAtPress;
-
-private:
-    void _init();
 };

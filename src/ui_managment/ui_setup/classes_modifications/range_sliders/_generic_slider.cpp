@@ -44,24 +44,18 @@ bool _fits_int(double value)
 }
 
 _GenericSlider::_GenericSlider(QWidget *parent)
-    : QSlider(parent)
+    : _GenericSlider(Qt::Vertical, parent)
 {
-    _init();
 }
 
 _GenericSlider::_GenericSlider(Qt::Orientation orientation, QWidget *parent)
     : QSlider(orientation, parent)
 {
-    _init();
-}
-
-_GenericSlider::~_GenericSlider() = default;
-
-void _GenericSlider::_init()
-{
     setAttribute(Qt::WA_Hover);
     QWidget::setStyleSheet(QString());
 }
+
+_GenericSlider::~_GenericSlider() = default;
 
 // --- value model ---------------------------------------------------------------------------
 

@@ -132,7 +132,4 @@ protected:
     double _clickOffset = 0.0;
     int _repeatMultiplier = 1;
     double _control_fraction = 0.04;
-
-private:
-    void _init();
 };

@@ -21,12 +21,12 @@ QList<int> toInts(const QList<double> &values)
 
 } // namespace
 
+// A QSlider made with only a parent is vertical.
 // The steps are stored straight into the fields: a new slider sends no steps-change notification.
 
 QIntSlider::QIntSlider(QWidget *parent)
-    : _GenericSlider(parent)
+    : QIntSlider(Qt::Vertical, parent)
 {
-    _singleStep = 1;
 }
 
 QIntSlider::QIntSlider(Qt::Orientation orientation, QWidget *parent)
@@ -56,10 +56,8 @@ void QIntSlider::_emitRangeChanged()
 }
 
 QDoubleSlider::QDoubleSlider(QWidget *parent)
-    : _GenericSlider(parent)
+    : QDoubleSlider(Qt::Vertical, parent)
 {
-    _singleStep = 0.01;
-    _pageStep = 0.1;
 }
 
 QDoubleSlider::QDoubleSlider(Qt::Orientation orientation, QWidget *parent)
@@ -85,10 +83,8 @@ void QDoubleSlider::_emitRangeChanged()
 }
 
 QRangeSlider::QRangeSlider(QWidget *parent)
-    : _GenericRangeSlider(parent)
+    : QRangeSlider(Qt::Vertical, parent)
 {
-    _singleStep = 1;
-    setStyleSheet(QString());
 }
 
 QRangeSlider::QRangeSlider(Qt::Orientation orientation, QWidget *parent)
@@ -119,11 +115,8 @@ void QRangeSlider::_emitRangeChanged()
 }
 
 QDoubleRangeSlider::QDoubleRangeSlider(QWidget *parent)
-    : QRangeSlider(parent)
+    : QDoubleRangeSlider(Qt::Vertical, parent)
 {
-    _singleStep = 0.01;
-    _pageStep = 0.1;
-    setStyleSheet(QString());
 }
 
 QDoubleRangeSlider::QDoubleRangeSlider(Qt::Orientation orientation, QWidget *parent)
