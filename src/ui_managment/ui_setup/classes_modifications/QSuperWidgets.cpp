@@ -363,10 +363,19 @@ QWidget *pageNamed(const CustomStackedWidget &stack, const QString &name)
     return nullptr;
 }
 
-void printNoButtonFound()
+// A missing step button is only reported; the rest of the file still applies.
+void connectStepButton(QWidget &form, CustomStackedWidget &stack, const Json &navigation, const char *name,
+                       void (CustomStackedWidget::*step)())
 {
-    std::fputs("No button found\n", stdout);
-    std::fflush(stdout);
+    const Json *buttonName = member(navigation, name);
+    if (!buttonName)
+        return;
+    if (QAbstractButton *button = formButton(form, buttonName)) {
+        QObject::connect(button, &QAbstractButton::clicked, &stack, step);
+    } else {
+        std::fputs("No button found\n", stdout);
+        std::fflush(stdout);
+    }
 }
 
 void applyTransitions(CustomStackedWidget &stack, const Json &entry)
@@ -398,19 +407,8 @@ void applyTransitions(CustomStackedWidget &stack, const Json &entry)
 void applyNavigation(QWidget &form, CustomStackedWidget &stack, const Json &entry)
 {
     for (const Json *navigation : objectsOf(entry, "navigation")) {
-        if (const Json *next = member(*navigation, "nextPage")) {
-            if (QAbstractButton *button = formButton(form, next))
-                QObject::connect(button, &QAbstractButton::clicked, &stack, &CustomStackedWidget::slideToNextWidget);
-            else
-                printNoButtonFound();
-        }
-        if (const Json *previous = member(*navigation, "previousPage")) {
-            if (QAbstractButton *button = formButton(form, previous))
-                QObject::connect(button, &QAbstractButton::clicked, &stack,
-                                 &CustomStackedWidget::slideToPreviousWidget);
-            else
-                printNoButtonFound();
-        }
+        connectStepButton(form, stack, *navigation, "nextPage", &CustomStackedWidget::slideToNextWidget);
+        connectStepButton(form, stack, *navigation, "previousPage", &CustomStackedWidget::slideToPreviousWidget);
         for (const Json *pairs : objectsOf(*navigation, "navigationButtons")) {
             for (const auto &[buttonName, pageName] : pairs->items()) {
                 if (!pageName.is_string())
