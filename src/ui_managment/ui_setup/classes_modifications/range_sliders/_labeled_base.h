@@ -87,6 +87,12 @@ public:
     void setValue(const ValueType &value) { slider()->setValue(value); }
     PositionType sliderPosition() const { return slider()->sliderPosition(); }
     void setSliderPosition(const PositionType &position) { slider()->setSliderPosition(position); }
+    // On a range slider one number moves the last pressed handle.
+    void setSliderPosition(double position)
+        requires(!std::is_arithmetic_v<PositionType>)
+    {
+        slider()->setSliderPosition(position);
+    }
     BoundType minimum() const { return slider()->minimum(); }
     void setMinimum(BoundType minimum) { slider()->setMinimum(minimum); }
     BoundType maximum() const { return slider()->maximum(); }

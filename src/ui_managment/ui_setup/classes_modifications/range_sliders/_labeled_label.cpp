@@ -1,6 +1,7 @@
 #include "ui_managment/ui_setup/classes_modifications/range_sliders/_labeled_label.h"
 
-#include <QtCore/QSignalBlocker>
+#include "ui_managment/ui_setup/classes_modifications/range_sliders/_misc.h"
+
 #include <QtGui/QFontMetrics>
 #include <QtWidgets/QStyle>
 #include <QtWidgets/QStyleOptionSpinBox>
@@ -116,7 +117,7 @@ void SliderLabel::_update_size()
 
 void SliderLabel::_silent_clear_focus()
 {
-    const QSignalBlocker blocker(this);
+    const signals_blocked guard(this);
     clearFocus();
 }
 

@@ -1,6 +1,7 @@
 #include "ui_managment/ui_setup/classes_modifications/range_sliders/_labeled_range.h"
 
-#include <QtCore/QSignalBlocker>
+#include "ui_managment/ui_setup/classes_modifications/range_sliders/_misc.h"
+
 #include <QtWidgets/QBoxLayout>
 
 #include <algorithm>
@@ -53,14 +54,7 @@ public:
 
     QList<double> value(const QRangeSlider *slider) const override { return reals(inner(slider)->value()); }
 
-    void set_value(QRangeSlider *slider, const QList<double> &value) const override
-    {
-        Value typed;
-        typed.reserve(value.size());
-        for (double entry : value)
-            typed.append(static_cast<Entry>(entry));
-        inner(slider)->setValue(typed);
-    }
+    void set_value(QRangeSlider *slider, const QList<double> &value) const override { inner(slider)->setValue(value); }
 
     void move_handle(QRangeSlider *slider, double position, int index) const override
     {
@@ -310,7 +304,7 @@ void QLabeledRangeSlider::_rebuild_handle_labels()
     const QList<SliderLabel *> old = std::exchange(_handle_labels, {});
     for (SliderLabel *label : old) {
         // A label on its way out has no edit left to report.
-        const QSignalBlocker blocker(label);
+        const signals_blocked guard(label);
         label->setParent(nullptr);
         label->deleteLater();
     }

@@ -130,6 +130,5 @@ public:
 
 signals:
     void valueChanged(const QList<double> &value);
-    void sliderMoved(const QList<double> &positions);
     void rangeChanged(double min, double max);
 };
