@@ -19,6 +19,75 @@
 #include <string_view>
 
 // ---------------------------------------------------------------------------------------------
+// Preset range sliders
+
+namespace {
+
+struct Preset
+{
+    int minimum;
+    int maximum;
+    int low;
+    int high;
+};
+
+// The value comes after the range so that it is bounded by the preset's range, not the default one.
+// The edge labels are hidden directly, so the edge-label mode still keeps their bounds current.
+void fixPreset(QLabeledRangeSlider &slider, SliderLabel *minLabel, SliderLabel *maxLabel, const Preset &preset)
+{
+    slider.setRange(preset.minimum, preset.maximum);
+    slider.setValue({preset.low, preset.high});
+    slider.setTickPosition(QSlider::TicksBelow);
+    slider.setTickInterval(5);
+    minLabel->setVisible(false);
+    maxLabel->setVisible(false);
+}
+
+} // namespace
+
+QModifiedRangeSlider50_50::QModifiedRangeSlider50_50(QWidget *parent)
+    : QLabeledRangeSlider(Qt::Horizontal, parent)
+{
+    fixPreset(*this, _min_label, _max_label, {-50, 50, -10, 10});
+}
+
+QModifiedRangeSlider1_30::QModifiedRangeSlider1_30(QWidget *parent)
+    : QLabeledRangeSlider(Qt::Horizontal, parent)
+{
+    fixPreset(*this, _min_label, _max_label, {1, 30, 1, 5});
+}
+
+QModifiedRangeSlider50_100::QModifiedRangeSlider50_100(QWidget *parent)
+    : QLabeledRangeSlider(Qt::Horizontal, parent)
+{
+    fixPreset(*this, _min_label, _max_label, {50, 100, 95, 97});
+}
+
+QModifiedRangeSlider1_50::QModifiedRangeSlider1_50(QWidget *parent)
+    : QLabeledRangeSlider(Qt::Horizontal, parent)
+{
+    fixPreset(*this, _min_label, _max_label, {1, 50, 1, 5});
+}
+
+QModifiedRangeSlider_180_180::QModifiedRangeSlider_180_180(QWidget *parent)
+    : QLabeledRangeSlider(Qt::Horizontal, parent)
+{
+    fixPreset(*this, _min_label, _max_label, {-180, 180, -20, 20});
+}
+
+QModifiedRangeSlider1_100::QModifiedRangeSlider1_100(QWidget *parent)
+    : QLabeledRangeSlider(Qt::Horizontal, parent)
+{
+    fixPreset(*this, _min_label, _max_label, {1, 100, 15, 35});
+}
+
+QModifiedRangeSlider_100_100::QModifiedRangeSlider_100_100(QWidget *parent)
+    : QLabeledRangeSlider(Qt::Horizontal, parent)
+{
+    fixPreset(*this, _min_label, _max_label, {-100, 100, -10, 10});
+}
+
+// ---------------------------------------------------------------------------------------------
 // CustomProgressBar
 
 CustomProgressBar::CustomProgressBar(QWidget *parent)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui_managment/ui_setup/classes_modifications/range_sliders/_labeled.h"
+
 #include <QtCore/QEasingCurve>
 #include <QtCore/QPoint>
 #include <QtCore/QPropertyAnimation>
@@ -12,6 +14,58 @@
 
 #include <optional>
 #include <stdexcept>
+
+// The range controls of the settings pages. Each fixes its range, its starting pair and its
+// ticks once; the bounds are shown by the form's own labels, so the edge labels stay hidden.
+
+class QModifiedRangeSlider50_50 : public QLabeledRangeSlider
+{
+    Q_OBJECT
+public:
+    explicit QModifiedRangeSlider50_50(QWidget *parent = nullptr);
+};
+
+class QModifiedRangeSlider1_30 : public QLabeledRangeSlider
+{
+    Q_OBJECT
+public:
+    explicit QModifiedRangeSlider1_30(QWidget *parent = nullptr);
+};
+
+class QModifiedRangeSlider50_100 : public QLabeledRangeSlider
+{
+    Q_OBJECT
+public:
+    explicit QModifiedRangeSlider50_100(QWidget *parent = nullptr);
+};
+
+class QModifiedRangeSlider1_50 : public QLabeledRangeSlider
+{
+    Q_OBJECT
+public:
+    explicit QModifiedRangeSlider1_50(QWidget *parent = nullptr);
+};
+
+class QModifiedRangeSlider_180_180 : public QLabeledRangeSlider
+{
+    Q_OBJECT
+public:
+    explicit QModifiedRangeSlider_180_180(QWidget *parent = nullptr);
+};
+
+class QModifiedRangeSlider1_100 : public QLabeledRangeSlider
+{
+    Q_OBJECT
+public:
+    explicit QModifiedRangeSlider1_100(QWidget *parent = nullptr);
+};
+
+class QModifiedRangeSlider_100_100 : public QLabeledRangeSlider
+{
+    Q_OBJECT
+public:
+    explicit QModifiedRangeSlider_100_100(QWidget *parent = nullptr);
+};
 
 // A flat bar that animates towards each new percentage and prints it centred.
 class CustomProgressBar : public QProgressBar
