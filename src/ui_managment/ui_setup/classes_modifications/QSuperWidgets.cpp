@@ -94,7 +94,6 @@ CustomProgressBar::CustomProgressBar(QWidget *parent)
     : QProgressBar(parent)
 {
     setMinimumSize(100, 30);
-    _value = 0;
     animation = new QPropertyAnimation(this, "progress_value", this);
     animation->setDuration(500);
     animation->setEasingCurve(QEasingCurve::InOutQuad);
@@ -516,7 +515,7 @@ void loadJsonStyle(QWidget &form)
     Json settings;
     try {
         settings = Json::parse(content);
-    } catch (const Json::parse_error &error) {
+    } catch (const Json::exception &error) {
         throw JsonStyleError(QString::fromUtf8(error.what()));
     }
 

@@ -292,6 +292,8 @@ private slots:
 
         QTest::newRow("missing") << QByteArray() << "Cannot read custom_qstacked_widgets.json";
         QTest::newRow("not json") << QByteArray(R"({"QStackedWidget": [{"name": "stackA",)") << "[json.exception.parse_error";
+        QTest::newRow("number out of range") << QByteArray(R"({"QStackedWidget": [{"name": "stackA", "x": 1e999}]})")
+                                             << "[json.exception.out_of_range";
     }
 
     void unreadableFilesApplyNothing()
