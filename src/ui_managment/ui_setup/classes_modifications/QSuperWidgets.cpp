@@ -15,8 +15,10 @@
 #include <array>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <string_view>
+#include <vector>
 
 // ---------------------------------------------------------------------------------------------
 // Preset range sliders
