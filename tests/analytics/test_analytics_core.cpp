@@ -177,6 +177,7 @@ private Q_SLOTS:
         }
         QVERIFY(sentBody(QStringLiteral("app_opened"), {}).startsWith(
             QStringLiteral(R"({"client_id":"%1","user_id":"%2")").arg(clientId, userId).toUtf8()));
+        stop_event_loop();
     }
 
     void storedIdentityIsUsedWithoutRequests_data()
@@ -211,6 +212,7 @@ private Q_SLOTS:
                                 R"({"app_name":"QAV","app_version":"1.2.0","user_id":"%2"}}]})")
                      .arg(clientId, storedUser)
                      .toUtf8());
+        stop_event_loop();
     }
 
     void undecodableStoredClientIdIsMadeAgain()
