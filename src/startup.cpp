@@ -70,7 +70,13 @@ QString manifest_error(const http::Reply &reply, QString &latest_version, QStrin
 Endpoints read_endpoints(const QString &ini_path)
 {
     const QSettings ini(ini_path, QSettings::IniFormat);
-    const auto text = [&ini](const char *key) { return ini.value(QLatin1String(key)).toString().trimmed(); };
+    const auto text = [&ini](const char *key) {
+        // An INI value with a comma reads back as a list.
+        const QVariant value = ini.value(QLatin1String(key));
+        return (value.typeId() == QMetaType::QStringList ? value.toStringList().join(QLatin1Char(','))
+                                                          : value.toString())
+            .trimmed();
+    };
     return {
         text("update/host"),
         text("analytics/host"),
@@ -145,7 +151,7 @@ std::optional<UpdateOffer> check_for_updates(const QUrl &url, std::chrono::milli
         return std::nullopt;
     }
     // Compared as text by code point, as the manifest always has been: UTF-8 bytes keep that order.
-    if (std::string_view(offer.latest_version.toStdString()) <= std::string_view(APP_VERSION))
+    if (offer.latest_version.toStdString() <= std::string_view(APP_VERSION))
         return std::nullopt;
     return offer;
 }

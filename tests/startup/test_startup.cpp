@@ -93,6 +93,7 @@ private Q_SLOTS:
         QTest::newRow("1.2.0.1") << QByteArray(R"({"version":"1.2.0.1","description":"d"})") << true << QStringLiteral("1.2.0.1") << QStringLiteral("d");
         QTest::newRow("1.3") << QByteArray(R"({"version":"1.3","description":"Быстрее"})") << true << QStringLiteral("1.3") << QStringLiteral("Быстрее");
         QTest::newRow("2, other members ignored") << QByteArray(R"({"notes":[1],"version":"2","description":"d"})") << true << QStringLiteral("2") << QStringLiteral("d");
+        QTest::newRow("code points, not signed bytes") << QByteArray(R"({"version":"é","description":"d"})") << true << QStringLiteral("é") << QStringLiteral("d");
         QTest::newRow("missing description") << QByteArray(R"({"version":"1.3"})") << true << QStringLiteral("1.3") << QString();
         QTest::newRow("empty description") << QByteArray(R"({"version":"1.3","description":""})") << true << QStringLiteral("1.3") << QString();
     }
@@ -250,7 +251,7 @@ private Q_SLOTS:
                                           "[analytics]\nhost=http://127.0.0.1:8080/ignored?x=1\n"
                                           "api_secret=Ab3-def456ghi789jkl012\nmeasurement_id=G-AB12CD34EF\n"
                                           "[identity]\npublic_ip_url=https://ip.example.com/\n"
-                                          "webhook_url=https://hook.example.com/abc\n"
+                                          "webhook_url=https://hook.example.com/abc?a=1,2\n"
                                           "[links]\nsupport_url=https://example.com/support\n"
                                           "referral_url=https://example.com/ref\n");
         const Endpoints endpoints = read_endpoints(ini);
@@ -261,7 +262,7 @@ private Q_SLOTS:
         QCOMPARE(analytics.api_secret, QStringLiteral("Ab3-def456ghi789jkl012"));
         QCOMPARE(analytics.measurement_id, QStringLiteral("G-AB12CD34EF"));
         QCOMPARE(analytics.public_ip_url, QUrl(QStringLiteral("https://ip.example.com/")));
-        QCOMPARE(analytics.identity_webhook_url, QUrl(QStringLiteral("https://hook.example.com/abc")));
+        QCOMPARE(analytics.identity_webhook_url, QUrl(QStringLiteral("https://hook.example.com/abc?a=1,2")));
         QCOMPARE(endpoints.support_url, QStringLiteral("https://example.com/support"));
         QCOMPARE(endpoints.referral_url, QStringLiteral("https://example.com/ref"));
 
