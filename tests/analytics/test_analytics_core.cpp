@@ -286,7 +286,7 @@ private Q_SLOTS:
         clock.start();
         for (const char *name : {"app_opened", "show_import_page", "app_closed"})
             send_analytics_event(QString::fromLatin1(name));
-        QVERIFY(clock.elapsed() < 100);   // sending never waits for the network
+        QVERIFY(clock.elapsed() < 300);   // sending never waits for the network (answers take 400 ms)
         stop_event_loop();
         QVERIFY2(clock.elapsed() >= 350, qPrintable(QString::number(clock.elapsed())));
 
