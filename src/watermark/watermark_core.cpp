@@ -216,6 +216,8 @@ void PaintLabel::setup_brush()
 
 bool PaintLabel::load_image(const QString &image_path)
 {
+    if (image_path.isEmpty())
+        return false;
     QImageReader::setAllocationLimit(std::max(QImageReader::allocationLimit(), kPhotoAllocationLimitMb));
     QImageReader reader(image_path);
     QImage photo = reader.read();

@@ -24,7 +24,7 @@ public:
     // A plain grey photo, or a gradient where every pixel tells where it belongs.
     QString path(QSize size, bool gradient = false)
     {
-        const QString name = QStringLiteral("photo_%1x%2%3.png")
+        const QString name = QStringLiteral("photo_%1x%2%3.bmp")
                                  .arg(size.width())
                                  .arg(size.height())
                                  .arg(gradient ? QStringLiteral("_gradient") : QString());
