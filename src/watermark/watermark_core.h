@@ -48,7 +48,7 @@ public:
     };
     using StrokeUndo = std::vector<SavedTile>;
 
-    static constexpr int kTileSide = 256;
+    static constexpr int kTileSide = 128;
     static constexpr int kInitialBrushSize = 40;
 
     // Loads the photo; returns no canvas, and writes the reason as one line on standard error,
