@@ -34,6 +34,7 @@ private slots:
     void disk_counts_data();
     void disk_counts();
     void disk_rim();
+    void press_position_is_rounded();
     void place_set_is_union_of_finished_strokes();
     void undo_keeps_pixels_of_remaining_stroke();
     void stroke_in_progress_is_not_a_place();
@@ -241,6 +242,19 @@ void TestPaintLabel::disk_rim()
         QVERIFY2(places.contains({x, y}), qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
     QVERIFY(!places.contains({120, 101}));
     QVERIFY(!places.contains({121, 100}));
+}
+
+void TestPaintLabel::press_position_is_rounded()
+{
+    auto label = identity_canvas({300, 300});
+    QVERIFY(label);
+    const QPointF at(100.6, 99.4);
+    QMouseEvent down(QEvent::MouseButtonPress, at, label->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QCoreApplication::sendEvent(label.get(), &down);
+    QCOMPARE(label->last_point(), QPoint(101, 99));
+    release(label.get(), {101, 99});
+    QCOMPARE(label->coordinates_stack().first().first().center, QPoint(101, 99));
 }
 
 void TestPaintLabel::place_set_is_union_of_finished_strokes()
