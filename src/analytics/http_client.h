@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QtCore/QByteArray>
+#include <QtCore/QString>
+#include <QtCore/QUrl>
+
+#include <chrono>
+
+class QNetworkReply;
+class QNetworkRequest;
+
+namespace http {
+
+// No request may hang start-up or the closing of the window on a dead network.
+inline constexpr std::chrono::milliseconds REQUEST_TIME_LIMIT{10'000};
+
+enum class Method { Get, Post };
+
+struct Reply
+{
+    bool completed = false;   // a whole HTTP answer arrived, whatever its status
+    int status = 0;
+    QByteArray body;          // decoded (gzip, deflate, br, zstd)
+    QString error;            // why no answer arrived
+};
+
+// An address left empty in the settings: requests to it fail at once, as a network error would.
+bool is_configured(const QUrl &url);
+QString unconfigured_error();
+
+// Sends one request and waits for it on the calling thread with a local event loop.
+Reply blocking_request(const QNetworkRequest &request, Method method, const QByteArray &body = {},
+                       std::chrono::milliseconds limit = REQUEST_TIME_LIMIT);
+
+// For asynchronous callers: aborts `reply` once `limit` has passed since now.
+void limit_time(QNetworkReply *reply, std::chrono::milliseconds limit);
+
+// Reads the outcome of a finished reply.
+Reply read_reply(QNetworkReply &reply);
+
+} // namespace http

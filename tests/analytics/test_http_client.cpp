@@ -1,0 +1,92 @@
+#include "analytics/http_client.h"
+
+#include "http_test_server.h"
+
+#include <QtCore/QElapsedTimer>
+#include <QtNetwork/QNetworkRequest>
+#include <QtTest/QTest>
+
+using namespace test_support;
+
+class TestHttpClient : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void zstdBodiesAreDecoded()
+    {
+        HttpTestServer server;
+        ScriptedReply reply;
+        reply.body = QByteArray(R"({"version":"1.3","description":")") + QByteArray(4000, 'z') + "\"}";
+        reply.zstd = true;
+        server.setReply("/packed", reply);
+
+        const http::Reply answer = http::blocking_request(QNetworkRequest(server.url(QStringLiteral("/packed"))),
+                                                          http::Method::Get);
+        QVERIFY2(answer.completed, qPrintable(answer.error));
+        QCOMPARE(answer.status, 200);
+        QCOMPARE(answer.body, reply.body);
+        QVERIFY(server.requests().value(0).headers.value("accept-encoding").contains("zstd"));
+    }
+
+    void answersAreTakenWhateverTheirStatus_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::newRow("ok") << 200;
+        QTest::newRow("unauthorized") << 401;
+        QTest::newRow("not found") << 404;
+        QTest::newRow("server error") << 500;
+        QTest::newRow("unavailable") << 503;
+    }
+
+    void answersAreTakenWhateverTheirStatus()
+    {
+        QFETCH(int, status);
+        HttpTestServer server;
+        server.setJsonReply("/x", R"({"a":1})", status);
+        const http::Reply answer = http::blocking_request(QNetworkRequest(server.url(QStringLiteral("/x"))),
+                                                          http::Method::Post, "{}");
+        QVERIFY2(answer.completed, qPrintable(answer.error));
+        QCOMPARE(answer.status, status);
+        QCOMPARE(answer.body, QByteArray(R"({"a":1})"));
+        QCOMPARE(server.requests().value(0).method, QByteArray("POST"));
+    }
+
+    void failedExchangesCarryAReason_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("closed port") << QStringLiteral("closed");
+        QTest::newRow("connection dropped") << QStringLiteral("dropped");
+        QTest::newRow("time limit") << QStringLiteral("slow");
+        QTest::newRow("address not set") << QStringLiteral("unset");
+    }
+
+    void failedExchangesCarryAReason()
+    {
+        QFETCH(QString, kind);
+        HttpTestServer server;
+        ScriptedReply reply;
+        reply.body = "{}";
+        reply.dropConnection = kind == QLatin1String("dropped");
+        reply.delayMs = kind == QLatin1String("slow") ? 5000 : 0;
+        server.setReply("/x", reply);
+        const QUrl url = kind == QLatin1String("closed") ? HttpTestServer::closedPortUrl(QStringLiteral("/x"))
+                       : kind == QLatin1String("unset")  ? QUrl()
+                                                         : server.url(QStringLiteral("/x"));
+        QElapsedTimer clock;
+        clock.start();
+        const http::Reply answer = http::blocking_request(QNetworkRequest(url), http::Method::Get, {}, std::chrono::milliseconds(300));
+        QVERIFY(!answer.completed);
+        QVERIFY(!answer.error.isEmpty());
+        QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
+        if (kind == QLatin1String("slow"))
+            QCOMPARE(answer.error, QStringLiteral("the request timed out"));
+        if (kind == QLatin1String("unset")) {
+            QCOMPARE(answer.error, http::unconfigured_error());
+            QVERIFY(server.requests().isEmpty());
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestHttpClient)
+#include "test_http_client.moc"
