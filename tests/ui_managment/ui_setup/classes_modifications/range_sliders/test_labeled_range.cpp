@@ -69,12 +69,19 @@ QList<QPoint> expected_positions(RangeProbe &composite)
         const double h = composite._handle_labels[i]->height();
         double dx = -w / 2 + 2;
         double dy = -h / 2;
-        if (where == LabelPosition::LabelsAbove)
-            horizontal ? dy = 3 * dy : dx = -dx;
-        else if (where == LabelPosition::LabelsBelow)
-            horizontal ? dy = -dy : dx = 3 * dx;
+        // Above and below on a horizontal slider; right and left on a vertical one.
+        if (horizontal && where == LabelPosition::LabelsAbove)
+            dy = -3 * h / 2;
+        else if (horizontal && where == LabelPosition::LabelsBelow)
+            dy = h / 2;
+        else if (horizontal && where == LabelPosition::LabelsOnHandle)
+            dy = -h / 2 + 0.5;
+        else if (where == LabelPosition::LabelsRight)
+            dx = w / 2 - 2;
+        else if (where == LabelPosition::LabelsLeft)
+            dx = -3 * w / 2 + 6;
         else if (where == LabelPosition::LabelsOnHandle)
-            horizontal ? dy += 0.5 : dx += 0.5;
+            dx = -w / 2 + 2.5;
         const QPoint centre = composite.slider()->mapToParent(composite.slider()->_handleRect(i).center());
         QPoint p = centre + QPoint(int(std::trunc(dx + composite.label_shift_x)), int(std::trunc(dy + composite.label_shift_y)));
         if (previous && horizontal)
@@ -160,6 +167,7 @@ private slots:
 
     void doubleDecimalsOnEveryLabel();
     void doubleRangeSignalAndEdits();
+    void labelsShowTheLocaleTheyInherit();
 };
 
 void TestLabeledRange::initTestCase()
@@ -724,6 +732,19 @@ void TestLabeledRange::doubleRangeSignalAndEdits()
 
     composite.setInvertedAppearance(true);
     QCOMPARE(layout_order(composite).first(), composite._max_label);
+}
+
+void TestLabeledRange::labelsShowTheLocaleTheyInherit()
+{
+    QWidget window;
+    window.setLocale(QLocale(QLocale::Russian, QLocale::Ukraine));
+    auto *composite = new DoubleRangeProbe(&window);
+    QCOMPARE(composite->_handle_labels[0]->text(), QStringLiteral("20,00"));
+    QCOMPARE(composite->_min_label->text(), QStringLiteral("0,00"));
+    QCOMPARE(composite->_max_label->text(), QStringLiteral("99,00"));
+
+    composite->setValue({1.25, 2.5, 3.75});
+    QCOMPARE(composite->_handle_labels[2]->text(), QStringLiteral("3,75"));
 }
 
 QTEST_MAIN(TestLabeledRange)
