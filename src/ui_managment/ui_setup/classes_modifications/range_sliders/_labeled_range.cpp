@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <optional>
 #include <type_traits>
+#include <utility>
 
 template <class Composite, class Inner>
 class _RangeSliderBindingOf final : public _RangeSliderBinding

@@ -149,6 +149,7 @@ private slots:
     void hiddenHandleLabelsKeepTheirPlaces();
 
     void handleCountRebuildsTheLabels();
+    void replacedLabelWithAnOpenEditReportsNothing();
     void forwardedValueAndPositions();
 
     void rangeInRangeAndValueModes();
@@ -420,6 +421,24 @@ void TestLabeledRange::handleCountRebuildsTheLabels()
     QPointer<SliderLabel> gone = three.first();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(gone.isNull());
+}
+
+void TestLabeledRange::replacedLabelWithAnOpenEditReportsNothing()
+{
+    RangeProbe composite;
+    composite.resize(300, 60);
+    QVERIFY(show_active(composite));
+    SliderLabel *typing = composite._handle_labels[0];
+    typing->setFocus();
+    typing->selectAll();
+    QTest::keyClicks(typing, QStringLiteral("50"));
+    QSignalSpy finished(&composite, &QLabeledRangeSlider::editingFinished);
+
+    composite.setValue({10, 20, 30});
+    QCOMPARE(composite._handle_labels.size(), 3);
+    QCOMPARE(composite.value(), ints({10, 20, 30}));
+    QCOMPARE(finished.count(), 0);
+    QCOMPARE(composite.findChildren<SliderLabel *>().size(), 5);
 }
 
 void TestLabeledRange::forwardedValueAndPositions()
