@@ -42,6 +42,19 @@ private:
     QStringList m_entries;
 };
 
+// A rectangle of the slider as its style reports it for the slider's own option.
+inline QRect styleRect(const _GenericSlider &slider, QStyle::SubControl control)
+{
+    const QStyleOptionSlider opt = slider._styleOption();
+    return slider.style()->subControlRect(QStyle::CC_Slider, &opt, control, &slider);
+}
+
+inline void sendHover(QWidget *target, QEvent::Type type, QPoint pos)
+{
+    QHoverEvent ev(type, pos, target->mapToGlobal(QPointF(pos)), QPointF(-1, -1));
+    QApplication::sendEvent(target, &ev);
+}
+
 // A widget that counts the wheel, key and mouse events its children leave to it.
 class ParentProbe : public QWidget
 {

@@ -22,6 +22,9 @@ public:
     static constexpr int StepsChange = SliderStepsChange;
     QList<int> changes;
 
+    QStyle::SubControl hoverControl() const { return _hoverControl; }
+    QRect hoverRect() const { return _hoverRect; }
+
 protected:
     void sliderChange(SliderChange change) override
     {
@@ -32,12 +35,6 @@ protected:
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-
-QRect styleRect(const _GenericSlider &slider, QStyle::SubControl control)
-{
-    const QStyleOptionSlider opt = slider._styleOption();
-    return slider.style()->subControlRect(QStyle::CC_Slider, &opt, control, &slider);
-}
 
 // The value of a horizontal slider whose handle's left edge is at `edge`, from the style's rectangles.
 double valueAtHandleEdge(const _GenericSlider &slider, int edge)
@@ -594,6 +591,27 @@ private Q_SLOTS:
         QCOMPARE(pressed.size(), 1);
         QVERIFY(!s->isSliderDown());
         QTest::mouseRelease(s, Qt::LeftButton, Qt::NoModifier, middle);
+    }
+
+    void hoverTracksTheSubControlUnderThePointer()
+    {
+        ProbeIntSlider s(Qt::Horizontal);
+        s.resize(240, 30);
+        const QRect handle = styleRect(s, QStyle::SC_SliderHandle);
+        const QRect groove = styleRect(s, QStyle::SC_SliderGroove);
+        sendHover(&s, QEvent::HoverEnter, handle.center());
+        QCOMPARE(s.hoverControl(), QStyle::SC_SliderHandle);
+        QCOMPARE(s.hoverRect(), handle);
+
+        const QPoint onGroove(groove.right() - 2, groove.center().y());
+        QVERIFY(!handle.contains(onGroove));
+        sendHover(&s, QEvent::HoverMove, onGroove);
+        QCOMPARE(s.hoverControl(), QStyle::SC_SliderGroove);
+        QCOMPARE(s.hoverRect(), groove);
+
+        sendHover(&s, QEvent::HoverLeave, onGroove);
+        QCOMPARE(s.hoverControl(), QStyle::SC_None);
+        QVERIFY(s.hoverRect().isNull());
     }
 
     void verticalSliderHasItsMaximumOnTop()
