@@ -1,7 +1,7 @@
 #include "photo_processing/file_processing.h"
 #include "photo_processing/generate_ffmpeg_filters.h"
 
-#include "stdout_capture.h"
+#include "output_capture.h"
 #include "test_support.h"
 
 #include <QtCore/QCryptographicHash>
@@ -42,7 +42,7 @@ struct Run
 Run run_job(const QString &output, const StopCallback &stop = {}, bool through_process_file = false)
 {
     Run run;
-    StdoutCapture capture;
+    OutputCapture capture;
     run.result = through_process_file
                      ? process_file(QStringLiteral("in.png"), output, QStringLiteral("[0:v]null[vout]"), no_watermark(), stop)
                      : create_photo(QStringLiteral("in.png"), output, QStringLiteral("[0:v]null[vout]"), no_watermark(), stop);
@@ -92,7 +92,7 @@ private Q_SLOTS:
         const QString graph = QStringLiteral("[0:v]eq=brightness=0:contrast=1[vout]; echo `id`");
         const ProcessingSettings settings = watermark ? with_watermark(mark) : no_watermark();
 
-        StdoutCapture capture;
+        OutputCapture capture;
         QVERIFY(create_photo(input, output, graph, settings));
         const QString printed = QString::fromUtf8(capture.text());
 
@@ -221,7 +221,7 @@ private Q_SLOTS:
             dir.writeFile(QStringLiteral("extensions/ffmpeg"), "#!/bin/sh\n");
         const QByteArray path = qgetenv("PATH");
         qputenv("PATH", dir.path().toUtf8());
-        StdoutCapture capture;
+        OutputCapture capture;
         bool threw = false;
         try {
             create_photo(QStringLiteral("in.png"), QStringLiteral("out.png"), QString(), no_watermark());
@@ -307,7 +307,7 @@ private Q_SLOTS:
         const auto graph = set_filters(settings, input);
         QVERIFY(graph);
         const QString output = dir.filePath(QStringLiteral("copy") + suffix);
-        StdoutCapture capture;
+        OutputCapture capture;
         QVERIFY(process_file(input, output, graph->filter_complex, settings, [] { return true; }));
         capture.text();
         const QImage copy(output);
@@ -333,7 +333,7 @@ private Q_SLOTS:
         const QString input = dir.filePath(QStringLiteral("in.png"));
         if (inputExists)
             QVERIFY(!writeTestImage(input, 16, 16).isEmpty());
-        StdoutCapture capture;
+        OutputCapture capture;
         QVERIFY(!create_photo(input, dir.filePath(QStringLiteral("out.png")), graph, no_watermark()));
         QVERIFY(capture.text().contains("\nffmpeg exited with status"));
         QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("out.png"))));

@@ -1,6 +1,6 @@
 #include "photo_processing/settings_template.h"
 
-#include "stdout_capture.h"
+#include "output_capture.h"
 #include "test_support.h"
 
 #include <QtCore/QDir>
@@ -210,7 +210,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, printed);
         TempWorkDir dir;
         dir.writeFile(QStringLiteral("settings"), content);
-        StdoutCapture capture;
+        OutputCapture capture;
         const auto document = load_settings_from_file();
         QCOMPARE(capture.text(), printed);
         QCOMPARE(document.has_value(), returned);
@@ -220,12 +220,12 @@ private Q_SLOTS:
     {
         TempWorkDir dir;
         {
-            StdoutCapture capture;
+            OutputCapture capture;
             QVERIFY(!load_settings_from_file());
             QCOMPARE(capture.text(), QByteArray("File settings was not found. Default settings will be used.\n"));
         }
         QVERIFY(QDir().mkdir(QStringLiteral("settings")));
-        StdoutCapture capture;
+        OutputCapture capture;
         QVERIFY(!load_settings_from_file());
         QCOMPARE(capture.text(), QByteArray("Error reading settings: it is a folder.\n"));
     }
