@@ -5,6 +5,7 @@
 #include <QtCore/QSaveFile>
 #include <QtCore/QStringDecoder>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <string_view>
@@ -86,6 +87,9 @@ public:
 
     void empty_array() { m_out += "[]"; }
 
+    // Bytes already laid out for the current indentation.
+    void raw(const char *bytes, qsizetype size) { m_out.append(bytes, size); }
+
     void range_members(const EffectRange &range)
     {
         key("status");
@@ -138,14 +142,26 @@ void write_places(SettingsWriter &writer, const WatermarkPlaces &places)
         return;
     }
     writer.open_array();
-    for (const QPoint &place : places) {
-        writer.element();
-        writer.open_array();
-        writer.element();
-        writer.value(place.x());
-        writer.element();
-        writer.value(place.y());
-        writer.close_array();
+    writer.element();
+    // Lists reach tens of thousands of places and are rewritten before every copy, so each
+    // place is laid out in one go.
+    static constexpr std::string_view open_place = "[\r\n                    ";
+    static constexpr std::string_view between = ",\r\n                    ";
+    static constexpr std::string_view close_place = "\r\n                ]";
+    static constexpr std::string_view next_place = ",\r\n                ";
+    constexpr int int_digits = 11; // "-2147483648"
+    char buffer[128];
+    for (qsizetype i = 0; i < places.size(); ++i) {
+        char *out = buffer;
+        const auto put = [&out](std::string_view text) { out = std::copy(text.begin(), text.end(), out); };
+        if (i > 0)
+            put(next_place);
+        put(open_place);
+        out = std::to_chars(out, out + int_digits, places[i].x()).ptr;
+        put(between);
+        out = std::to_chars(out, out + int_digits, places[i].y()).ptr;
+        put(close_place);
+        writer.raw(buffer, out - buffer);
     }
     writer.close_array();
 }

@@ -13,6 +13,7 @@
 #include <QtTest/QTest>
 
 #include <csignal>
+#include <stdexcept>
 
 using namespace test_support;
 
@@ -185,6 +186,17 @@ private Q_SLOTS:
         QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
         QVERIFY(run.printed.endsWith("\n\nProcess was terminated by user.\n"));
         QVERIFY(!process_alive(dir.readFile(QStringLiteral("pid"))));
+        QVERIFY(!QFileInfo::exists(QStringLiteral("out.png")));
+    }
+
+    void failingStopTestEndsTheJobAfterFfmpeg()
+    {
+        TempWorkDir dir;
+        installFakeFfmpeg("echo data > out.png; echo frame >&2; sleep 0.2; touch ended");
+        const Run run = run_job(QStringLiteral("out.png"), []() -> bool { throw std::runtime_error("flag gone"); });
+        QVERIFY(!run.result);
+        QVERIFY(run.printed.endsWith("\n\nError occured: flag gone\n"));
+        QVERIFY(QFileInfo::exists(QStringLiteral("ended")));
         QVERIFY(!QFileInfo::exists(QStringLiteral("out.png")));
     }
 

@@ -44,7 +44,7 @@ ProcessingSettings sample_settings()
 }
 
 // Written by hand from the file format, not from the writer.
-const QByteArray golden_two_places = crlf_lines({
+const QByteArray golden_template = crlf_lines({
     "{",
     "    \"general\": {",
     "        \"saving\": {",
@@ -84,16 +84,7 @@ const QByteArray golden_two_places = crlf_lines({
     "        \"add_watermark\": {",
     "            \"status\": true,",
     "            \"watermark_path\": \"/home/user/знак.png\",",
-    "            \"coordinates\": [",
-    "                [",
-    "                    120,",
-    "                    45",
-    "                ],",
-    "                [",
-    "                    0,",
-    "                    7",
-    "                ]",
-    "            ],",
+    "@places@",
     "            \"rotate_watermark\": {",
     "                \"status\": true,",
     "                \"max\": 180,",
@@ -115,7 +106,7 @@ const QByteArray golden_two_places = crlf_lines({
 });
 
 const QByteArray two_places_block = crlf_lines({
-    "\"coordinates\": [",
+    "            \"coordinates\": [",
     "                [",
     "                    120,",
     "                    45",
@@ -126,6 +117,12 @@ const QByteArray two_places_block = crlf_lines({
     "                ]",
     "            ],",
 });
+
+// The whole file for sample_settings(), with `places` as its coordinates member.
+QByteArray golden_with(const QByteArray &places)
+{
+    return QByteArray(golden_template).replace("@places@", places);
+}
 
 } // namespace
 
@@ -140,13 +137,13 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("block");
         QTest::newRow("two places") << WatermarkPlaces{QPoint(120, 45), QPoint(0, 7)} << two_places_block;
         QTest::newRow("one place") << WatermarkPlaces{QPoint(3, 99999)}
-                                   << crlf_lines({"\"coordinates\": [",
+                                   << crlf_lines({"            \"coordinates\": [",
                                                   "                [",
                                                   "                    3,",
                                                   "                    99999",
                                                   "                ]",
                                                   "            ],"});
-        QTest::newRow("no places") << WatermarkPlaces{} << QByteArray("\"coordinates\": [],");
+        QTest::newRow("no places") << WatermarkPlaces{} << QByteArray("            \"coordinates\": [],");
     }
 
     void fileBytesMatchTheFormat()
@@ -155,9 +152,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, block);
         ProcessingSettings settings = sample_settings();
         settings.general.add_watermark.coordinates = places;
-        QByteArray expected = golden_two_places;
-        expected.replace(two_places_block, block);
-        QCOMPARE(settings_file_bytes(settings), expected);
+        QCOMPARE(settings_file_bytes(settings), golden_with(block));
     }
 
     void writtenFileIsByteExactAndStable()
@@ -165,7 +160,7 @@ private Q_SLOTS:
         TempWorkDir dir;
         QVERIFY(write_settings_file(sample_settings()));
         const QByteArray first = dir.readFile(QStringLiteral("settings"));
-        QCOMPARE(first, golden_two_places);
+        QCOMPARE(first, golden_with(two_places_block));
         QVERIFY(write_settings_file(sample_settings()));
         QCOMPARE(dir.readFile(QStringLiteral("settings")), first);
     }
@@ -180,7 +175,7 @@ private Q_SLOTS:
         QVERIFY(!write_settings_file(ProcessingSettings(), QStringLiteral("blocked/settings"), &error));
         QVERIFY(!error.isEmpty());
         QVERIFY(QFileInfo(QStringLiteral("blocked/settings")).isDir());
-        QCOMPARE(dir.readFile(QStringLiteral("settings")), golden_two_places);
+        QCOMPARE(dir.readFile(QStringLiteral("settings")), golden_with(two_places_block));
         QCOMPARE(QDir(QStringLiteral("blocked")).entryList(QDir::Files | QDir::Hidden), QStringList());
     }
 
