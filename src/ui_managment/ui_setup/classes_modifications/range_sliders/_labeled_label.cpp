@@ -31,9 +31,14 @@ SliderLabel::SliderLabel(Bounds slider, QWidget *parent, Qt::Alignment alignment
     setAlignment(alignment);
     setButtonSymbols(QAbstractSpinBox::NoButtons);
     setStyleSheet(QStringLiteral("background:transparent; border: 0;"));
-    if (connect)
-        QObject::connect(this, &QAbstractSpinBox::editingFinished, this,
-                         [this, callback = std::move(connect)] { callback(value()); });
+    if (connect) {
+        // The owner may clear this label's focus while it takes the value; that focus loss
+        // would report the same edit a second time.
+        QObject::connect(this, &QAbstractSpinBox::editingFinished, this, [this, callback = std::move(connect)] {
+            const signals_blocked guard(this);
+            callback(value());
+        });
+    }
     QObject::connect(this, &QAbstractSpinBox::editingFinished, this, &SliderLabel::_silent_clear_focus);
     _update_size();
 }

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <optional>
 #include <type_traits>
+#include <utility>
 
 template <class Composite, class Inner>
 class _RangeSliderBindingOf final : public _RangeSliderBinding
@@ -16,6 +17,7 @@ class _RangeSliderBindingOf final : public _RangeSliderBinding
 
     static Inner *inner(QRangeSlider *slider) { return static_cast<Inner *>(slider); }
     static const Inner *inner(const QRangeSlider *slider) { return static_cast<const Inner *>(slider); }
+    static Composite *self(QLabeledRangeSlider *owner) { return static_cast<Composite *>(owner); }
 
 public:
     QRangeSlider *create_slider() const override { return new Inner; }
@@ -26,15 +28,18 @@ public:
         return new SliderLabel(inner(owner->_slider), parent, alignment, std::move(connect));
     }
 
+    // The composite is only a QLabeledRangeSlider while its base constructor runs, so the
+    // subclass's signals are reached through the owner when an emission arrives.
     void publish_signals(QLabeledRangeSlider *owner) const override
     {
-        auto *self = static_cast<Composite *>(owner);
         Inner *slider = inner(owner->_slider);
-        QObject::connect(slider, &Inner::valueChanged, self, &Composite::valueChanged);
-        QObject::connect(slider, &QAbstractSlider::sliderPressed, self, &QLabeledRangeSlider::sliderPressed);
-        QObject::connect(slider, &QAbstractSlider::sliderReleased, self, &QLabeledRangeSlider::sliderReleased);
-        QObject::connect(slider, &Inner::rangeChanged, self, &Composite::rangeChanged);
-        QObject::connect(slider, &Inner::sliderMoved, self, &Composite::sliderMoved);
+        QObject::connect(slider, &Inner::valueChanged, owner,
+                         [owner](const Value &value) { emit self(owner)->valueChanged(value); });
+        QObject::connect(slider, &QAbstractSlider::sliderPressed, owner, &QLabeledRangeSlider::sliderPressed);
+        QObject::connect(slider, &QAbstractSlider::sliderReleased, owner, &QLabeledRangeSlider::sliderReleased);
+        QObject::connect(slider, &Inner::rangeChanged, owner,
+                         [owner](auto min, auto max) { emit self(owner)->rangeChanged(min, max); });
+        QObject::connect(slider, &Inner::sliderMoved, owner, &QLabeledRangeSlider::sliderMoved);
     }
 
     void follow_slider(QLabeledRangeSlider *owner) const override

@@ -15,6 +15,7 @@ class _SingleSliderBindingOf final : public _SingleSliderBinding
 
     static Inner *inner(QSlider *slider) { return static_cast<Inner *>(slider); }
     static const Inner *inner(const QSlider *slider) { return static_cast<const Inner *>(slider); }
+    static Composite *self(QLabeledSlider *owner) { return static_cast<Composite *>(owner); }
 
 public:
     QSlider *create_slider(QLabeledSlider *owner) const override { return new Inner(owner); }
@@ -25,17 +26,19 @@ public:
                                [owner](double value) { owner->_setValue(value); });
     }
 
+    // The composite is only a QLabeledSlider while its base constructor runs, so the
+    // subclass's signals are reached through the owner when an emission arrives.
     void connect_slider(QLabeledSlider *owner) const override
     {
-        auto *self = static_cast<Composite *>(owner);
         Inner *slider = inner(owner->_slider);
-        QObject::connect(slider, &QAbstractSlider::actionTriggered, self, &QAbstractSlider::actionTriggered);
-        QObject::connect(slider, &Inner::rangeChanged, self,
+        QObject::connect(slider, &QAbstractSlider::actionTriggered, owner, &QAbstractSlider::actionTriggered);
+        QObject::connect(slider, &Inner::rangeChanged, owner,
                          [owner](auto min, auto max) { owner->_on_slider_range_changed(double(min), double(max)); });
-        QObject::connect(slider, &Inner::sliderMoved, self, &Composite::sliderMoved);
-        QObject::connect(slider, &QAbstractSlider::sliderPressed, self, &QAbstractSlider::sliderPressed);
-        QObject::connect(slider, &QAbstractSlider::sliderReleased, self, &QAbstractSlider::sliderReleased);
-        QObject::connect(slider, &Inner::valueChanged, self,
+        QObject::connect(slider, &Inner::sliderMoved, owner,
+                         [owner](auto position) { emit self(owner)->sliderMoved(position); });
+        QObject::connect(slider, &QAbstractSlider::sliderPressed, owner, &QAbstractSlider::sliderPressed);
+        QObject::connect(slider, &QAbstractSlider::sliderReleased, owner, &QAbstractSlider::sliderReleased);
+        QObject::connect(slider, &Inner::valueChanged, owner,
                          [owner](auto value) { owner->_on_slider_value_changed(double(value)); });
     }
 
@@ -56,12 +59,12 @@ public:
 
     void emit_value_changed(QLabeledSlider *owner, double value) const override
     {
-        emit static_cast<Composite *>(owner)->valueChanged(static_cast<Number>(value));
+        emit self(owner)->valueChanged(static_cast<Number>(value));
     }
 
     void emit_range_changed(QLabeledSlider *owner, double min, double max) const override
     {
-        emit static_cast<Composite *>(owner)->rangeChanged(static_cast<Number>(min), static_cast<Number>(max));
+        emit self(owner)->rangeChanged(static_cast<Number>(min), static_cast<Number>(max));
     }
 };
 

@@ -57,6 +57,7 @@ private slots:
     void validation_data();
     void validation();
 
+    void enterCallsTheEditCallbackOnce_data();
     void enterCallsTheEditCallbackOnce();
     void labelWithoutCallbackOnlyLosesFocus();
 
@@ -296,13 +297,28 @@ void TestLabeledLabel::validation()
     }
 }
 
+void TestLabeledLabel::enterCallsTheEditCallbackOnce_data()
+{
+    QTest::addColumn<bool>("callbackClearsFocus");
+    QTest::newRow("plain callback") << false;
+    // Owners place their labels again when a value arrives, which clears the label's focus.
+    QTest::newRow("callback clears the focus") << true;
+}
+
 void TestLabeledLabel::enterCallsTheEditCallbackOnce()
 {
+    QFETCH(bool, callbackClearsFocus);
+
     QWidget window;
     auto *layout = new QVBoxLayout(&window);
     QSlider slider;
     QList<double> calls;
-    auto *label = new SliderLabel(&slider, &window, Qt::AlignCenter, [&calls](double value) { calls.append(value); });
+    SliderLabel *label = nullptr;
+    label = new SliderLabel(&slider, &window, Qt::AlignCenter, [&](double value) {
+        calls.append(value);
+        if (callbackClearsFocus)
+            label->clearFocus();
+    });
     layout->addWidget(label);
     QSignalSpy finished(label, &QAbstractSpinBox::editingFinished);
     window.show();

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "photo_processing/settings_template.h"
+
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <utility>
+
+// True while the job may go on. Called on the job's thread.
+using StopCallback = std::function<bool()>;
+
+// Splits a byte stream into lines ended by LF, CR or CRLF, also where a read ends between
+// the CR and the LF.
+class LineSplitter
+{
+public:
+    // Calls on_line() for every line that `chunk` completes; stops early, returning false, as
+    // soon as on_line() returns false. The bytes after the last line end wait for the next chunk.
+    template<typename OnLine>
+    bool feed(const QByteArray &chunk, OnLine &&on_line)
+    {
+        for (const char c : chunk) {
+            const bool after_cr = std::exchange(m_after_cr, c == '\r');
+            if (c == '\n' && after_cr)
+                continue;
+            if (c != '\n' && c != '\r') {
+                m_current += c;
+                continue;
+            }
+            m_last_line = std::exchange(m_current, {});
+            if (!on_line())
+                return false;
+        }
+        return true;
+    }
+
+    // The stream has ended: an unfinished rest becomes the last line.
+    void finish()
+    {
+        if (!m_current.isEmpty())
+            m_last_line = std::exchange(m_current, {});
+    }
+
+    // The raw bytes of the line completed last.
+    QByteArray last_line() const { return m_last_line; }
+
+private:
+    QByteArray m_current;
+    QByteArray m_last_line;
+    bool m_after_cr = false;
+};
+
+// ffmpeg could not be started at all.
+class FfmpegStartError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The ffmpeg program a job starts: "extensions/ffmpeg" below the working directory when it is
+// there (extensions\ffmpeg.exe on Windows), otherwise the one on PATH.
+QString ffmpeg_program();
+
+// The arguments after the program: the watermark image is the second input when the watermark is on.
+QStringList ffmpeg_arguments(const QString &input_file, const QString &output_file,
+                             const QString &filter_complex, const ProcessingSettings &settings);
+
+// Writes one copy with ffmpeg. False when stopped (before or during the run), when ffmpeg fails
+// or writes no output; a partial output of this run is then removed. Throws FfmpegStartError
+// when ffmpeg cannot be started.
+bool create_photo(const QString &input_file, const QString &output_file, const QString &filter_complex,
+                  const ProcessingSettings &settings, const StopCallback &stop_callback = {});
+
+// The job function of a Worker: as create_photo, but a stop requested before the start returns
+// false at once without starting ffmpeg.
+bool process_file(const QString &input_file, const QString &output_file, const QString &filter_complex,
+                  const ProcessingSettings &settings, const StopCallback &stop_callback = {});
+
+// The MD5 digest as 32 lower-case hex digits, or nothing when the file cannot be read.
+std::optional<QString> calculate_md5(const QString &file_path);

@@ -1,0 +1,384 @@
+#include "photo_processing/file_processing.h"
+#include "photo_processing/generate_ffmpeg_filters.h"
+
+#include "output_capture.h"
+#include "test_support.h"
+
+#include <QtCore/QCryptographicHash>
+#include <QtCore/QDir>
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QFileInfo>
+#include <QtGui/QImage>
+#include <QtGui/QPainter>
+#include <QtTest/QTest>
+
+#include <csignal>
+#include <stdexcept>
+
+using namespace test_support;
+
+namespace {
+
+ProcessingSettings no_watermark()
+{
+    return ProcessingSettings();
+}
+
+ProcessingSettings with_watermark(const QString &path, QPoint place = {8, 8})
+{
+    ProcessingSettings settings;
+    settings.general.add_watermark.status = true;
+    settings.general.add_watermark.watermark_path = path;
+    settings.general.add_watermark.coordinates = {place};
+    return settings;
+}
+
+// Runs create_photo with a fake ffmpeg and keeps what it printed.
+struct Run
+{
+    bool result = false;
+    QByteArray printed;
+};
+
+Run run_job(const QString &output, const StopCallback &stop = {}, bool through_process_file = false)
+{
+    Run run;
+    OutputCapture capture;
+    run.result = through_process_file
+                     ? process_file(QStringLiteral("in.png"), output, QStringLiteral("[0:v]null[vout]"), no_watermark(), stop)
+                     : create_photo(QStringLiteral("in.png"), output, QStringLiteral("[0:v]null[vout]"), no_watermark(), stop);
+    run.printed = capture.text();
+    return run;
+}
+
+bool process_alive(const QByteArray &pid)
+{
+    return !pid.isEmpty() && ::kill(pid.trimmed().toInt(), 0) == 0;
+}
+
+QString write_watermark(const QString &path)
+{
+    QImage mark(12, 12, QImage::Format_ARGB32);
+    mark.fill(Qt::transparent);
+    QPainter painter(&mark);
+    painter.setBrush(Qt::white);
+    painter.drawEllipse(1, 1, 10, 10);
+    painter.end();
+    return mark.save(path) ? path : QString();
+}
+
+} // namespace
+
+class TestFileProcessing : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void argumentsReachFfmpegUnchanged_data()
+    {
+        QTest::addColumn<bool>("watermark");
+        QTest::newRow("one input") << false;
+        QTest::newRow("watermark as second input") << true;
+    }
+
+    void argumentsReachFfmpegUnchanged()
+    {
+        QFETCH(bool, watermark);
+        TempWorkDir dir;
+        const QString ffmpeg = installFakeFfmpeg("for a in \"$@\"; do printf '%s\\n' \"$a\"; done > args.txt\n"
+                                                 "eval \"out=\\${$#}\"; echo data > \"$out\"");
+        const QString input = dir.filePath(QStringLiteral("my photos/фото 1.png"));
+        const QString output = dir.filePath(QStringLiteral("out 'x'.png"));
+        const QString mark = QStringLiteral("знак $HOME.png");
+        const QString graph = QStringLiteral("[0:v]eq=brightness=0:contrast=1[vout]; echo `id`");
+        const ProcessingSettings settings = watermark ? with_watermark(mark) : no_watermark();
+
+        OutputCapture capture;
+        QVERIFY(create_photo(input, output, graph, settings));
+        const QString printed = QString::fromUtf8(capture.text());
+
+        QStringList expected{QStringLiteral("-y"), QStringLiteral("-i"), input};
+        if (watermark)
+            expected << QStringLiteral("-i") << mark;
+        expected << QStringLiteral("-filter_complex") << graph << QStringLiteral("-map") << QStringLiteral("[vout]") << output;
+        QCOMPARE(QString::fromUtf8(dir.readFile(QStringLiteral("args.txt"))).split(u'\n', Qt::SkipEmptyParts), expected);
+
+        QStringList quoted{u'\'' + ffmpeg + u'\''};
+        for (const QString &argument : expected)
+            quoted << u'\'' + argument + u'\'';
+        QCOMPARE(printed, QStringLiteral("command: [") + quoted.join(QStringLiteral(", ")) + QStringLiteral("]\n"));
+    }
+
+    void outcomeFollowsExitStatusAndOutput_data()
+    {
+        QTest::addColumn<QByteArray>("script");
+        QTest::addColumn<bool>("result");
+        QTest::addColumn<bool>("outputKept");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("success") << QByteArray("echo frame >&2; echo data > out.png") << true << true << QString();
+        QTest::newRow("error status") << QByteArray("echo data > out.png; echo 'Invalid filter' >&2; exit 1")
+                                      << false << false << QStringLiteral("\nffmpeg exited with status 1: Invalid filter\n");
+        QTest::newRow("no output") << QByteArray("echo 'nothing written' >&2") << false << false
+                                   << QStringLiteral("\nffmpeg wrote no output to out.png\n");
+        QTest::newRow("empty output") << QByteArray(": > out.png") << false << false
+                                      << QStringLiteral("\nffmpeg wrote no output to out.png\n");
+        QTest::newRow("crash") << QByteArray("echo data > out.png; printf 'half' >&2; kill -9 $$") << false << false
+                               << QStringLiteral("\nffmpeg crashed: half\n");
+        QTest::newRow("invalid UTF-8 on success") << QByteArray("printf 'bad \\377\\376\\n' >&2; echo data > out.png")
+                                                  << true << true << QString();
+        QTest::newRow("invalid UTF-8 on failure") << QByteArray("printf 'bad \\377\\n' >&2; exit 2") << false << false
+                                                  << QStringLiteral("\nffmpeg exited with status 2: bad \uFFFD\n");
+    }
+
+    void outcomeFollowsExitStatusAndOutput()
+    {
+        QFETCH(QByteArray, script);
+        QFETCH(bool, result);
+        QFETCH(bool, outputKept);
+        QFETCH(QString, message);
+        TempWorkDir dir;
+        installFakeFfmpeg(script);
+        const Run run = run_job(QStringLiteral("out.png"));
+        QCOMPARE(run.result, result);
+        QCOMPARE(QFileInfo::exists(QStringLiteral("out.png")), outputKept);
+        const QString printed = QString::fromUtf8(run.printed);
+        QCOMPARE(printed.mid(printed.indexOf(u'\n') + 1), message);
+    }
+
+    void failedRunKeepsAFileItDidNotWrite()
+    {
+        TempWorkDir dir;
+        dir.writeFile(QStringLiteral("out.png"), "earlier copy");
+        installFakeFfmpeg("exit 1");
+        QVERIFY(!run_job(QStringLiteral("out.png")).result);
+        QCOMPARE(dir.readFile(QStringLiteral("out.png")), QByteArray("earlier copy"));
+    }
+
+    void stopBeforeStartRunsNothing()
+    {
+        TempWorkDir dir;
+        installFakeFfmpeg("touch started");
+        const Run run = run_job(QStringLiteral("out.png"), [] { return false; }, true);
+        QVERIFY(!run.result);
+        QCOMPARE(run.printed, QByteArray());
+        QVERIFY(!QFileInfo::exists(QStringLiteral("started")));
+    }
+
+    // A stop is noticed at ffmpeg's next line, and also while it writes nothing at all.
+    void stopKillsTheRun_data()
+    {
+        QTest::addColumn<QByteArray>("script");
+        QTest::newRow("chatty") << QByteArray("echo $$ > pid; echo data > out.png\n"
+                                              "while :; do echo 'frame=1' >&2; sleep 0.02; done");
+        QTest::newRow("silent") << QByteArray("echo $$ > pid; echo data > out.png; exec sleep 30");
+    }
+
+    void stopKillsTheRun()
+    {
+        QFETCH(QByteArray, script);
+        TempWorkDir dir;
+        installFakeFfmpeg(script);
+        QElapsedTimer clock;
+        clock.start();
+        const StopCallback stop = [&clock] { return clock.elapsed() < 300; };
+        const Run run = run_job(QStringLiteral("out.png"), stop, true);
+        QVERIFY(!run.result);
+        QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY(run.printed.endsWith("\n\nProcess was terminated by user.\n"));
+        QVERIFY(!process_alive(dir.readFile(QStringLiteral("pid"))));
+        QVERIFY(!QFileInfo::exists(QStringLiteral("out.png")));
+    }
+
+    void failingStopTestEndsTheJobAfterFfmpeg()
+    {
+        TempWorkDir dir;
+        installFakeFfmpeg("echo data > out.png; echo frame >&2; sleep 0.2; touch ended");
+        const Run run = run_job(QStringLiteral("out.png"), []() -> bool { throw std::runtime_error("flag gone"); });
+        QVERIFY(!run.result);
+        QVERIFY(run.printed.endsWith("\n\nError occured: flag gone\n"));
+        QVERIFY(QFileInfo::exists(QStringLiteral("ended")));
+        QVERIFY(!QFileInfo::exists(QStringLiteral("out.png")));
+    }
+
+    void closedErrorStreamIsWaitedForWithoutSpinning()
+    {
+        TempWorkDir dir;
+        installFakeFfmpeg("echo data > out.png; exec 2>&-; sleep 0.5");
+        int calls = 0;
+        QVERIFY(run_job(QStringLiteral("out.png"), [&calls] { return ++calls > 0; }).result);
+        QVERIFY2(calls <= 10, qPrintable(QString::number(calls)));
+        QVERIFY(QFileInfo::exists(QStringLiteral("out.png")));
+    }
+
+    void standardInputIsTheNullDevice()
+    {
+        TempWorkDir dir;
+        installFakeFfmpeg("readlink /proc/self/fd/0 > stdin.txt; echo data > out.png");
+        QVERIFY(run_job(QStringLiteral("out.png")).result);
+        QCOMPARE(dir.readFile(QStringLiteral("stdin.txt")), QByteArray("/dev/null\n"));
+    }
+
+    void missingFfmpegFailsToStart_data()
+    {
+        QTest::addColumn<bool>("presentButNotExecutable");
+        QTest::newRow("nowhere") << false;
+        QTest::newRow("not executable") << true;
+    }
+
+    void missingFfmpegFailsToStart()
+    {
+        QFETCH(bool, presentButNotExecutable);
+        TempWorkDir dir;
+        if (presentButNotExecutable)
+            dir.writeFile(QStringLiteral("extensions/ffmpeg"), "#!/bin/sh\n");
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", dir.path().toUtf8());
+        OutputCapture capture;
+        bool threw = false;
+        try {
+            create_photo(QStringLiteral("in.png"), QStringLiteral("out.png"), QString(), no_watermark());
+        } catch (const FfmpegStartError &) {
+            threw = true;
+        }
+        const QByteArray printed = capture.text();
+        qputenv("PATH", path);
+        QVERIFY(threw);
+        QVERIFY(printed.startsWith("command: ["));
+    }
+
+    void programIsBundledFirstThenPath()
+    {
+        TempWorkDir dir;
+        QCOMPARE(ffmpeg_program(), realFfmpeg().isEmpty() ? QStringLiteral("ffmpeg") : realFfmpeg());
+        const QString bundled = installFakeFfmpeg("exit 0");
+        QCOMPARE(ffmpeg_program(), bundled);
+    }
+
+    void lineEnds_data()
+    {
+        QTest::addColumn<QList<QByteArray>>("chunks");
+        QTest::addColumn<QList<QByteArray>>("lines");
+        using L = QList<QByteArray>;
+        QTest::newRow("line feeds") << L{"a\nb\n"} << L{"a", "b"};
+        QTest::newRow("carriage returns") << L{"frame=1\rframe=2\r"} << L{"frame=1", "frame=2"};
+        QTest::newRow("pairs") << L{"a\r\nb\r\n"} << L{"a", "b"};
+        QTest::newRow("pair split between reads") << L{"a\r", "\nb\n"} << L{"a", "b"};
+        QTest::newRow("line split between reads") << L{"fra", "me\n"} << L{"frame"};
+        QTest::newRow("empty lines") << L{"\n\r\r\n"} << L{"", "", ""};
+        QTest::newRow("unfinished rest") << L{"a\nrest"} << L{"a"};
+    }
+
+    void lineEnds()
+    {
+        QFETCH(QList<QByteArray>, chunks);
+        QFETCH(QList<QByteArray>, lines);
+        LineSplitter splitter;
+        QList<QByteArray> seen;
+        for (const QByteArray &chunk : chunks)
+            QVERIFY(splitter.feed(chunk, [&] { seen << splitter.last_line(); return true; }));
+        QCOMPARE(seen, lines);
+    }
+
+    void splitterStopsAtTheFirstRefusal()
+    {
+        LineSplitter splitter;
+        int calls = 0;
+        QVERIFY(!splitter.feed("a\nb\nc\n", [&] { return ++calls < 2; }));
+        QCOMPARE(calls, 2);
+        splitter.finish();
+        QCOMPARE(splitter.last_line(), QByteArray("b"));
+    }
+
+    void realFfmpegWritesDecodableCopies_data()
+    {
+        QTest::addColumn<bool>("watermark");
+        QTest::addColumn<QString>("suffix");
+        QTest::newRow("jpeg, every effect") << false << QStringLiteral(".jpg");
+        QTest::newRow("png with watermark") << true << QStringLiteral(".png");
+    }
+
+    void realFfmpegWritesDecodableCopies()
+    {
+        QFETCH(bool, watermark);
+        QFETCH(QString, suffix);
+        if (realFfmpeg().isEmpty())
+            QSKIP("ffmpeg is not installed");
+        TempWorkDir dir;
+        const QString input = writeTestImage(dir.filePath(QStringLiteral("фото 1") + suffix), 64, 48);
+        QVERIFY(!input.isEmpty());
+        ProcessingSettings settings;
+        GeneralSettings &g = settings.general;
+        g.horizontal_flip.current_text = flip_always.toString();
+        g.add_grid.status = g.add_noise.status = true;
+        if (watermark) {
+            settings = with_watermark(write_watermark(dir.filePath(QStringLiteral("mark.png"))), {20, 30});
+            g.add_watermark.rotate_watermark.status = true;
+            g.add_watermark.change_watermark_opacity.status = true;
+            g.add_watermark.change_watermark_size.status = true;
+        }
+        const auto graph = set_filters(settings, input);
+        QVERIFY(graph);
+        const QString output = dir.filePath(QStringLiteral("copy") + suffix);
+        OutputCapture capture;
+        QVERIFY(process_file(input, output, graph->filter_complex, settings, [] { return true; }));
+        capture.text();
+        const QImage copy(output);
+        QCOMPARE(copy.size(), QSize(64, 48));
+        QVERIFY(calculate_md5(output) != calculate_md5(input));
+    }
+
+    void realFfmpegFailureIsReported_data()
+    {
+        QTest::addColumn<QString>("graph");
+        QTest::addColumn<bool>("inputExists");
+        QTest::newRow("rejected graph") << QStringLiteral("[0:v]no_such_filter[vout]") << true;
+        QTest::newRow("missing photo") << QStringLiteral("[0:v]null[vout]") << false;
+    }
+
+    void realFfmpegFailureIsReported()
+    {
+        QFETCH(QString, graph);
+        QFETCH(bool, inputExists);
+        if (realFfmpeg().isEmpty())
+            QSKIP("ffmpeg is not installed");
+        TempWorkDir dir;
+        const QString input = dir.filePath(QStringLiteral("in.png"));
+        if (inputExists)
+            QVERIFY(!writeTestImage(input, 16, 16).isEmpty());
+        OutputCapture capture;
+        QVERIFY(!create_photo(input, dir.filePath(QStringLiteral("out.png")), graph, no_watermark()));
+        QVERIFY(capture.text().contains("\nffmpeg exited with status"));
+        QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("out.png"))));
+    }
+
+    void md5Digests_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("digest");
+        QTest::newRow("empty") << QByteArray() << QStringLiteral("d41d8cd98f00b204e9800998ecf8427e");
+        QTest::newRow("abc") << QByteArray("abc") << QStringLiteral("900150983cd24fb0d6963f7d28e17f72");
+        for (const int size : {4096, 4097, 3 * 4096}) {
+            const QByteArray content(size, 'x');
+            QTest::addRow("%d bytes", size)
+                << content << QString::fromLatin1(QCryptographicHash::hash(content, QCryptographicHash::Md5).toHex());
+        }
+    }
+
+    void md5Digests()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, digest);
+        TempWorkDir dir;
+        QCOMPARE(calculate_md5(dir.writeFile(QStringLiteral("f.bin"), content)), std::optional(digest));
+    }
+
+    void md5OfUnreadableFileIsNoDigest()
+    {
+        TempWorkDir dir;
+        QCOMPARE(calculate_md5(dir.filePath(QStringLiteral("missing"))), std::nullopt);
+        QCOMPARE(calculate_md5(dir.path()), std::nullopt);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestFileProcessing)
+#include "test_file_processing.moc"
