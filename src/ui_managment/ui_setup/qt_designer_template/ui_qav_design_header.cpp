@@ -139,24 +139,32 @@ void Ui_MainWindow::setupMenuColumn()
     verticalLayout_26->setObjectName("verticalLayout_26");
     verticalLayout_26->setContentsMargins(0, 0, 0, 0);
 
-    // Separator arrows stand centred between neighbouring buttons; none follows the last.
-    importPageButton = makePageButton(frame_7, "importPageButton", StartsChecked::Yes);
-    verticalLayout_26->addWidget(importPageButton);
-    label_12 = makeSeparator(frame_7, "label_12");
-    verticalLayout_26->addWidget(label_12, 0, Qt::AlignHCenter);
-    photoParametrsButton = makePageButton(frame_7, "photoParametrsButton", StartsChecked::No);
-    verticalLayout_26->addWidget(photoParametrsButton);
-    label_14 = makeSeparator(frame_7, "label_14");
-    verticalLayout_26->addWidget(label_14, 0, Qt::AlignHCenter);
-    photoEffectsButton = makePageButton(frame_7, "photoEffectsButton", StartsChecked::NotSet);
-    verticalLayout_26->addWidget(photoEffectsButton);
-    label_26 = makeSeparator(frame_7, "label_26");
-    verticalLayout_26->addWidget(label_26, 0, Qt::AlignHCenter);
-    watermarkButton = makePageButton(frame_7, "watermarkButton", StartsChecked::NotSet);
-    verticalLayout_26->addWidget(watermarkButton);
-    label_23 = makeSeparator(frame_7, "label_23");
-    verticalLayout_26->addWidget(label_23, 0, Qt::AlignHCenter);
-    savingSettingsButton = makePageButton(frame_7, "savingSettingsButton", StartsChecked::No,
-                                          ":/resources/svg_icons/finish-line-103.svg");
-    verticalLayout_26->addWidget(savingSettingsButton);
+    struct MenuEntry
+    {
+        QPushButton *Ui_MainWindow::*button;
+        const char *buttonName;
+        StartsChecked checked;
+        const char *iconPath;
+        QLabel *Ui_MainWindow::*separator;  // centred under its button; none follows the last
+        const char *separatorName;
+    };
+    using U = Ui_MainWindow;
+    const MenuEntry entries[] = {
+        {&U::importPageButton, "importPageButton", StartsChecked::Yes, nullptr, &U::label_12, "label_12"},
+        {&U::photoParametrsButton, "photoParametrsButton", StartsChecked::No, nullptr, &U::label_14, "label_14"},
+        {&U::photoEffectsButton, "photoEffectsButton", StartsChecked::NotSet, nullptr, &U::label_26, "label_26"},
+        {&U::watermarkButton, "watermarkButton", StartsChecked::NotSet, nullptr, &U::label_23, "label_23"},
+        {&U::savingSettingsButton, "savingSettingsButton", StartsChecked::No,
+         ":/resources/svg_icons/finish-line-103.svg", nullptr, nullptr},
+    };
+    for (const MenuEntry &entry : entries) {
+        QPushButton *button = makePageButton(frame_7, entry.buttonName, entry.checked, entry.iconPath);
+        this->*entry.button = button;
+        verticalLayout_26->addWidget(button);
+        if (entry.separator) {
+            QLabel *separator = makeSeparator(frame_7, entry.separatorName);
+            this->*entry.separator = separator;
+            verticalLayout_26->addWidget(separator, 0, Qt::AlignHCenter);
+        }
+    }
 }

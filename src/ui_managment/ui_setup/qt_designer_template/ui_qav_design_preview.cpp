@@ -137,46 +137,6 @@ constexpr char RESULTS_TABLE_RULES[] =
     "    margin-bottom: 1px;\n"
     "}\n";
 
-// Unlike the settings pages, the table's vertical handle also names a flat grey first.
-constexpr char RESULTS_TABLE_VERTICAL_SCROLL_BAR_RULES[] =
-    "QScrollBar:vertical {\n"
-    "    border: none;\n"
-    "    background: #f3f3f3;\n"
-    "    width: 8px;\n"
-    "    margin: 21px 0 21px 0;\n"
-    "    border-radius: 0px;\n"
-    "}\n"
-    "QScrollBar::handle:vertical {\n"
-    "    background: rgb(195, 195, 195);\n"
-    "    background: qlineargradient(spread:pad, x1:0, y1:0, x2:0, y2:1, stop:0 #4B91F7, stop:1 #367AF6);\n"
-    "    min-height: 25px;\n"
-    "    border-radius: 4px;\n"
-    "}\n"
-    "QScrollBar::add-line:vertical {\n"
-    "    border: none;\n"
-    "    background: #f3f3f3;\n"
-    "    height: 20px;\n"
-    "    border-bottom-left-radius: 4px;\n"
-    "    border-bottom-right-radius: 4px;\n"
-    "    subcontrol-position: bottom;\n"
-    "    subcontrol-origin: margin;\n"
-    "}\n"
-    "QScrollBar::sub-line:vertical {\n"
-    "    border: none;\n"
-    "    background: #f3f3f3;\n"
-    "    height: 20px;\n"
-    "    border-top-left-radius: 4px;\n"
-    "    border-top-right-radius: 4px;\n"
-    "    subcontrol-position: top;\n"
-    "    subcontrol-origin: margin;\n"
-    "}\n"
-    "QScrollBar::up-arrow:vertical, QScrollBar::down-arrow:vertical {\n"
-    "    background: none;\n"
-    "}\n"
-    "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical {\n"
-    "    background: none;\n"
-    "}\n";
-
 constexpr int RESULTS_COLUMN_COUNT = 13;
 
 constexpr char REFERRAL_ROW_STYLE[] =
@@ -422,7 +382,7 @@ void Ui_MainWindow::setupResultsArea()
     resultingPhotosTableWidget->setLayoutDirection(Qt::LeftToRight);
     resultingPhotosTableWidget->setStyleSheet(QLatin1String(RESULTS_TABLE_RULES)
                                               + QLatin1String(form_style::HORIZONTAL_SCROLL_BAR_RULES)
-                                              + QLatin1String(RESULTS_TABLE_VERTICAL_SCROLL_BAR_RULES));
+                                              + QLatin1String(form_style::RESULTS_TABLE_VERTICAL_SCROLL_BAR_RULES));
     resultingPhotosTableWidget->setFrameShape(QFrame::NoFrame);
     resultingPhotosTableWidget->setEditTriggers(QAbstractItemView::NoEditTriggers);
     resultingPhotosTableWidget->setTabKeyNavigation(false);

@@ -22,44 +22,61 @@ inline constexpr char MENU_BUTTON_STYLE[] =
     "    color: qlineargradient(spread:pad, x1:0, y1:0, x2:0, y2:1, stop:0 #4B91F7, stop:1 #367AF6);\n"
     "}\n";
 
-// The vertical scroll bar of the settings pages and of the imported-photo list.
-inline constexpr char VERTICAL_SCROLL_BAR_RULES[] =
-    "QScrollBar:vertical {\n"
-    "    border: none;\n"
-    "    background: #f3f3f3;\n"
-    "    width: 8px;\n"
-    "    margin: 21px 0 21px 0;\n"
-    "    border-radius: 0px;\n"
+// The vertical scroll bar: its track and end rules are shared; the results table's handle
+// also names a flat grey before the gradient.
+#define GLIMMERANE_VERTICAL_TRACK_RULE \
+    "QScrollBar:vertical {\n" \
+    "    border: none;\n" \
+    "    background: #f3f3f3;\n" \
+    "    width: 8px;\n" \
+    "    margin: 21px 0 21px 0;\n" \
+    "    border-radius: 0px;\n" \
     "}\n"
+
+#define GLIMMERANE_VERTICAL_END_RULES \
+    "QScrollBar::add-line:vertical {\n" \
+    "    border: none;\n" \
+    "    background: #f3f3f3;\n" \
+    "    height: 20px;\n" \
+    "    border-bottom-left-radius: 4px;\n" \
+    "    border-bottom-right-radius: 4px;\n" \
+    "    subcontrol-position: bottom;\n" \
+    "    subcontrol-origin: margin;\n" \
+    "}\n" \
+    "QScrollBar::sub-line:vertical {\n" \
+    "    border: none;\n" \
+    "    background: #f3f3f3;\n" \
+    "    height: 20px;\n" \
+    "    border-top-left-radius: 4px;\n" \
+    "    border-top-right-radius: 4px;\n" \
+    "    subcontrol-position: top;\n" \
+    "    subcontrol-origin: margin;\n" \
+    "}\n" \
+    "QScrollBar::up-arrow:vertical, QScrollBar::down-arrow:vertical {\n" \
+    "    background: none;\n" \
+    "}\n" \
+    "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical {\n" \
+    "    background: none;\n" \
+    "}\n"
+
+// The settings pages and the imported-photo list.
+inline constexpr char VERTICAL_SCROLL_BAR_RULES[] = GLIMMERANE_VERTICAL_TRACK_RULE
     "QScrollBar::handle:vertical {\n"
     "    background: qlineargradient(spread:pad, x1:0, y1:0, x2:0, y2:1, stop:0 #4B91F7, stop:1 #367AF6);\n"
     "    min-height: 25px;\n"
     "    border-radius: 4px;\n"
-    "}\n"
-    "QScrollBar::add-line:vertical {\n"
-    "    border: none;\n"
-    "    background: #f3f3f3;\n"
-    "    height: 20px;\n"
-    "    border-bottom-left-radius: 4px;\n"
-    "    border-bottom-right-radius: 4px;\n"
-    "    subcontrol-position: bottom;\n"
-    "    subcontrol-origin: margin;\n"
-    "}\n"
-    "QScrollBar::sub-line:vertical {\n"
-    "    border: none;\n"
-    "    background: #f3f3f3;\n"
-    "    height: 20px;\n"
-    "    border-top-left-radius: 4px;\n"
-    "    border-top-right-radius: 4px;\n"
-    "    subcontrol-position: top;\n"
-    "    subcontrol-origin: margin;\n"
-    "}\n"
-    "QScrollBar::up-arrow:vertical, QScrollBar::down-arrow:vertical {\n"
-    "    background: none;\n"
-    "}\n"
-    "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical {\n"
-    "    background: none;\n"
-    "}\n";
+    "}\n" GLIMMERANE_VERTICAL_END_RULES;
+
+inline constexpr char RESULTS_TABLE_VERTICAL_SCROLL_BAR_RULES[] = GLIMMERANE_VERTICAL_TRACK_RULE
+    "QScrollBar::handle:vertical {\n"
+    "    background: rgb(195, 195, 195);\n"
+    "    background: qlineargradient(spread:pad, x1:0, y1:0, x2:0, y2:1, stop:0 #4B91F7, stop:1 #367AF6);\n"
+    "    min-height: 25px;\n"
+    "    border-radius: 4px;\n"
+    "}\n" GLIMMERANE_VERTICAL_END_RULES;
+
+#undef GLIMMERANE_VERTICAL_TRACK_RULE
+#undef GLIMMERANE_VERTICAL_END_RULES
 
 // The horizontal scroll bar of the imported-photo list and of the results table.
 inline constexpr char HORIZONTAL_SCROLL_BAR_RULES[] =

@@ -23,6 +23,7 @@
 #include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QTableWidget>
+#include <QtWidgets/QToolTip>
 
 #include <memory>
 
@@ -127,6 +128,7 @@ private slots:
     void sizeLimitsHoldOnTheShownWindow();
     void looksAfterPolish_data();
     void looksAfterPolish();
+    void tooltipTakesTheWindowLook();
     void grabForReview();
 
 private:
@@ -825,6 +827,24 @@ void FormTest::looksAfterPolish()
     QWidget *widget = form.find(name);
     QVERIFY(widget);
     QCOMPARE(widget->palette().color(QPalette::ColorGroup(group), QPalette::ColorRole(role)), colour);
+}
+
+void FormTest::tooltipTakesTheWindowLook()
+{
+    Form &form = pristine();
+    form.ui.photoSettingsStackedWidget->setCurrentWidget(form.ui.photoParametrsPage);
+    QCoreApplication::processEvents();
+    QLabel *info = form.ui.label_40;
+    QToolTip::showText(info->mapToGlobal(QPoint(2, 2)), info->toolTip(), info);
+    QWidget *tip = nullptr;
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        if (widget->inherits("QTipLabel") && widget->isVisible())
+            tip = widget;
+    QVERIFY(tip);
+    QCOMPARE(tip->palette().color(QPalette::WindowText), QColor(0xf3, 0xf3, 0xf3));
+    QCOMPARE(tip->palette().color(QPalette::Window), QColor(0x2e, 0x2e, 0x2e));
+    QToolTip::hideText();
+    form.ui.photoSettingsStackedWidget->setCurrentIndex(3);
 }
 
 void FormTest::grabForReview()
