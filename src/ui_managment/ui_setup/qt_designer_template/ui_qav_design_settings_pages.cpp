@@ -17,6 +17,8 @@
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QSpinBox>
 
+#include <utility>
+
 using namespace form_build;
 using form_style::actionButtonStyle;
 
@@ -234,9 +236,12 @@ void Ui_MainWindow::setupImportPage()
 
 void Ui_MainWindow::setupPhotoParametersPage()
 {
-    const ScrollingPage scrolling{photoParametrsPage, "photoParametrsPage", verticalLayout_7, "verticalLayout_7",
-                                  scrollArea, "scrollArea", scrollAreaWidgetContents, "scrollAreaWidgetContents",
-                                  QRect(0, 0, 444, 384), verticalLayout_2, "verticalLayout_2"};
+    const ScrollingPage scrolling{.page = photoParametrsPage, .pageName = "photoParametrsPage",
+                                  .pageLayout = verticalLayout_7, .pageLayoutName = "verticalLayout_7",
+                                  .scrollArea = scrollArea, .scrollAreaName = "scrollArea",
+                                  .contents = scrollAreaWidgetContents, .contentsName = "scrollAreaWidgetContents",
+                                  .contentsGeometry = QRect(0, 0, 444, 384),
+                                  .contentsLayout = verticalLayout_2, .contentsLayoutName = "verticalLayout_2"};
     scrolling.build();
 
     photoParametrsHorizontalLayout = new QVBoxLayout();
@@ -252,10 +257,13 @@ void Ui_MainWindow::setupPhotoParametersPage()
 
 void Ui_MainWindow::setupPhotoEffectsPage()
 {
-    const ScrollingPage scrolling{photoEffectsPage,      "photoEffectsPage", verticalLayout_14,
-                                  "verticalLayout_14",   scrollArea_2,       "scrollArea_2",
-                                  scrollAreaWidgetContents_2, "scrollAreaWidgetContents_2", QRect(0, 0, 444, 384),
-                                  verticalLayout_9,      "verticalLayout_9", true};
+    const ScrollingPage scrolling{.page = photoEffectsPage, .pageName = "photoEffectsPage",
+                                  .pageLayout = verticalLayout_14, .pageLayoutName = "verticalLayout_14",
+                                  .scrollArea = scrollArea_2, .scrollAreaName = "scrollArea_2",
+                                  .contents = scrollAreaWidgetContents_2, .contentsName = "scrollAreaWidgetContents_2",
+                                  .contentsGeometry = QRect(0, 0, 444, 384),
+                                  .contentsLayout = verticalLayout_9, .contentsLayoutName = "verticalLayout_9",
+                                  .scrollAreaPolicy = true};
     scrolling.build();
 
     photoEffectsHorizontalLayout = new QVBoxLayout();
@@ -303,10 +311,12 @@ void Ui_MainWindow::setupPhotoEffectsPage()
 
 void Ui_MainWindow::setupWatermarkPage()
 {
-    const ScrollingPage scrolling{watermarkPage,      "watermarkPage", verticalLayout_29,
-                                  "verticalLayout_29", scrollArea_3,   "scrollArea_3",
-                                  scrollAreaWidgetContents_3, "scrollAreaWidgetContents_3", QRect(0, 0, 436, 414),
-                                  verticalLayout_30,  "verticalLayout_30"};
+    const ScrollingPage scrolling{.page = watermarkPage, .pageName = "watermarkPage",
+                                  .pageLayout = verticalLayout_29, .pageLayoutName = "verticalLayout_29",
+                                  .scrollArea = scrollArea_3, .scrollAreaName = "scrollArea_3",
+                                  .contents = scrollAreaWidgetContents_3, .contentsName = "scrollAreaWidgetContents_3",
+                                  .contentsGeometry = QRect(0, 0, 436, 414),
+                                  .contentsLayout = verticalLayout_30, .contentsLayoutName = "verticalLayout_30"};
     scrolling.build();
 
     groupBox_10 = new QGroupBox(scrollAreaWidgetContents_3);
