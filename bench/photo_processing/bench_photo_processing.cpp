@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <numeric>
 #include <vector>
 
 #include <fcntl.h>
@@ -67,6 +68,12 @@ void directly(const QString &photo, const Copy &copy, const ProcessingSettings &
     ffmpeg.waitForFinished(-1);
 }
 
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
 template<typename F>
 double seconds(F &&f)
 {
@@ -94,11 +101,10 @@ void bench_copies(int count)
     directly(photo, copies.front(), settings); // warms the page cache
     // Each copy is written both ways, alternating which goes first, so that drift in the
     // machine's load falls on both sides alike.
-    double worker_seconds = 0;
-    double direct_seconds = 0;
+    std::vector<double> worker_times, direct_times;
     for (int i = 0; i < count; ++i) {
-        const auto via_worker = [&] { worker_seconds += seconds([&] { through_worker(photo, copies[i], settings); }); };
-        const auto direct = [&] { direct_seconds += seconds([&] { directly(photo, copies[i], settings); }); };
+        const auto via_worker = [&] { worker_times.push_back(seconds([&] { through_worker(photo, copies[i], settings); })); };
+        const auto direct = [&] { direct_times.push_back(seconds([&] { directly(photo, copies[i], settings); })); };
         if (i % 2) {
             via_worker();
             direct();
@@ -114,9 +120,12 @@ void bench_copies(int count)
     ::close(null_fd);
 
     std::printf("%d copies of a 4000x3000 JPEG\n", count);
-    std::printf("  through Worker/process_file: %.2f s\n", worker_seconds);
-    std::printf("  ffmpeg run directly:         %.2f s\n", direct_seconds);
-    std::printf("  ratio:                       %.3f\n", worker_seconds / direct_seconds);
+    const double worker_seconds = std::accumulate(worker_times.begin(), worker_times.end(), 0.0);
+    const double direct_seconds = std::accumulate(direct_times.begin(), direct_times.end(), 0.0);
+    std::printf("  through Worker/process_file: %.2f s (median copy %.3f s)\n", worker_seconds, median(worker_times));
+    std::printf("  ffmpeg run directly:         %.2f s (median copy %.3f s)\n", direct_seconds, median(direct_times));
+    std::printf("  ratio of totals:             %.3f\n", worker_seconds / direct_seconds);
+    std::printf("  ratio of medians:            %.3f\n", median(worker_times) / median(direct_times));
 }
 
 template<typename F>
@@ -129,8 +138,7 @@ double median_ms(int runs, F &&f)
         f();
         times.push_back(clock.nsecsElapsed() / 1e6);
     }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    return median(std::move(times));
 }
 
 void bench_large_record()

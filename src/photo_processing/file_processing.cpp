@@ -77,10 +77,10 @@ bool has_content(const QString &path)
 
 QString ffmpeg_program()
 {
+    const QString bundled = FFMPEG_PATH.toString();
 #ifdef Q_OS_WIN
-    return QStringLiteral("extensions\\ffmpeg.exe");
+    return bundled;
 #else
-    const QString bundled = QStringLiteral("extensions/ffmpeg");
     if (QFileInfo::exists(bundled))
         return QDir::current().absoluteFilePath(bundled);
     const QString on_path = QStandardPaths::findExecutable(QStringLiteral("ffmpeg"));

@@ -61,8 +61,15 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// The ffmpeg program a job starts: "extensions/ffmpeg" below the working directory when it is
-// there (extensions\ffmpeg.exe on Windows), otherwise the one on PATH.
+// The bundled ffmpeg, relative to the working directory.
+#ifdef Q_OS_WIN
+inline constexpr QStringView FFMPEG_PATH = u"extensions\\ffmpeg.exe";
+#else
+inline constexpr QStringView FFMPEG_PATH = u"extensions/ffmpeg";
+#endif
+
+// The ffmpeg program a job starts: the bundled one; elsewhere than on Windows, where ffmpeg is
+// a system package, the one on PATH when nothing is bundled.
 QString ffmpeg_program();
 
 // The arguments after the program: the watermark image is the second input when the watermark is on.

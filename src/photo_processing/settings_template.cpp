@@ -5,6 +5,8 @@
 #include <QtCore/QSaveFile>
 #include <QtCore/QStringDecoder>
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <charconv>
 #include <cstdio>

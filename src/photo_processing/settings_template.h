@@ -5,7 +5,7 @@
 #include <QtCore/QString>
 #include <QtCore/QStringView>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <optional>
 
@@ -86,6 +86,7 @@ QByteArray settings_file_bytes(const ProcessingSettings &settings);
                                        const QString &filename = QStringLiteral("settings"),
                                        QString *error = nullptr);
 
-// The document stored in `filename`, or nothing when the file is missing or unreadable
-// (one line on standard output says why). Its shape is not checked.
+// The document stored in `filename`, or nothing when the file is missing or unreadable (one
+// line on standard output says why). Its shape is not checked. Callers include
+// <nlohmann/json.hpp> to read it.
 std::optional<nlohmann::ordered_json> load_settings_from_file(const QString &filename = QStringLiteral("settings"));

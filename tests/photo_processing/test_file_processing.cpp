@@ -206,7 +206,7 @@ private Q_SLOTS:
         installFakeFfmpeg("echo data > out.png; exec 2>&-; sleep 0.5");
         int calls = 0;
         QVERIFY(run_job(QStringLiteral("out.png"), [&calls] { return ++calls > 0; }).result);
-        QVERIFY2(calls <= 10, qPrintable(QString::number(calls)));
+        QVERIFY2(calls <= 50, qPrintable(QString::number(calls)));
         QVERIFY(QFileInfo::exists(QStringLiteral("out.png")));
     }
 

@@ -3,6 +3,8 @@
 #include "output_capture.h"
 #include "test_support.h"
 
+#include <nlohmann/json.hpp>
+
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtTest/QTest>
