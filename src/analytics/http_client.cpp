@@ -15,10 +15,13 @@ namespace {
 constexpr char TIMED_OUT_PROPERTY[] = "glimmerane_timed_out";
 
 // Qt reports HTTP error statuses as reply errors; those answers still arrived whole.
+// (400 and 418 come as a protocol error, 407 as a proxy one.)
 bool is_http_status_error(QNetworkReply::NetworkError error)
 {
     return (error >= QNetworkReply::ContentAccessDenied && error <= QNetworkReply::UnknownContentError)
-        || (error >= QNetworkReply::InternalServerError && error <= QNetworkReply::UnknownServerError);
+        || (error >= QNetworkReply::InternalServerError && error <= QNetworkReply::UnknownServerError)
+        || error == QNetworkReply::ProtocolInvalidOperationError
+        || error == QNetworkReply::ProxyAuthenticationRequiredError;
 }
 
 } // namespace

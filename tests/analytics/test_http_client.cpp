@@ -33,9 +33,16 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("status");
         QTest::newRow("ok") << 200;
+        QTest::newRow("bad request") << 400;
         QTest::newRow("unauthorized") << 401;
         QTest::newRow("not found") << 404;
+        QTest::newRow("method not allowed") << 405;
+        QTest::newRow("proxy authentication") << 407;
+        QTest::newRow("conflict") << 409;
+        QTest::newRow("teapot") << 418;
+        QTest::newRow("too many requests") << 429;
         QTest::newRow("server error") << 500;
+        QTest::newRow("not implemented") << 501;
         QTest::newRow("unavailable") << 503;
     }
 

@@ -550,8 +550,9 @@ std::optional<QEasingCurve::Type> returnAnimationEasingCurve(const QString &easi
     if (easingCurveName.isEmpty())
         return std::nullopt;
     const QByteArray key = easingCurveName.toUtf8();
-    const bool known = std::find(easing_names.begin(), easing_names.end(), std::string_view(key.constData()))
-        != easing_names.end();
+    // The whole text: a NUL inside it must not cut it down to a known name.
+    const std::string_view whole(key.constData(), size_t(key.size()));
+    const bool known = std::find(easing_names.begin(), easing_names.end(), whole) != easing_names.end();
     bool found = false;
     const int value = known ? QMetaEnum::fromType<QEasingCurve::Type>().keyToValue(key.constData(), &found) : -1;
     if (!found)

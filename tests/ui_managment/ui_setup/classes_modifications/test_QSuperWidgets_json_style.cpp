@@ -370,6 +370,12 @@ private slots:
 
     void emptyEasingNameGivesNoCurve() { QVERIFY(!returnAnimationEasingCurve(QString())); }
 
+    void easingNameWithANulIsRefused()
+    {
+        QVERIFY_THROWS_EXCEPTION(JsonStyleError,
+                                 returnAnimationEasingCurve(QStringLiteral("OutBack") + QChar(0) + QStringLiteral("x")));
+    }
+
     void directionNames_data()
     {
         QTest::addColumn<QString>("name");
