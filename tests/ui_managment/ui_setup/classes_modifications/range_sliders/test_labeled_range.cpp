@@ -151,6 +151,8 @@ private slots:
     void handleCountRebuildsTheLabels();
     void replacedLabelWithAnOpenEditReportsNothing();
     void forwardedValueAndPositions();
+    void forwardedRealsAreRoundedHalfToEven_data();
+    void forwardedRealsAreRoundedHalfToEven();
 
     void rangeInRangeAndValueModes();
     void reversedRangeShowsTheStoredBounds();
@@ -468,6 +470,35 @@ void TestLabeledRange::forwardedValueAndPositions()
     QCOMPARE(composite.slider()->tickPosition(), QSlider::TicksBelow);
     // The composite's own idle model stays untouched.
     QCOMPARE(static_cast<QAbstractSlider &>(composite).singleStep(), 1);
+}
+
+void TestLabeledRange::forwardedRealsAreRoundedHalfToEven_data()
+{
+    QTest::addColumn<QList<double>>("value");
+    QTest::addColumn<double>("minimum");
+    QTest::addColumn<double>("maximum");
+    QTest::addColumn<QList<int>>("storedValue");
+    QTest::addColumn<int>("storedMinimum");
+    QTest::addColumn<int>("storedMaximum");
+    QTest::newRow("ties go to even") << QList<double>{2.5, 3.5} << 0.5 << 60.5 << ints({2, 4}) << 0 << 60;
+    QTest::newRow("nearest") << QList<double>{-0.5, 10.49} << 1.7 << 59.6 << ints({2, 10}) << 2 << 60;
+}
+
+void TestLabeledRange::forwardedRealsAreRoundedHalfToEven()
+{
+    QFETCH(QList<double>, value);
+    QFETCH(double, minimum);
+    QFETCH(double, maximum);
+    QFETCH(QList<int>, storedValue);
+    QFETCH(int, storedMinimum);
+    QFETCH(int, storedMaximum);
+    RangeProbe composite;
+    composite.setValue(value);
+    composite.setMinimum(minimum);
+    composite.setMaximum(maximum);
+    QCOMPARE(composite.minimum(), storedMinimum);
+    QCOMPARE(composite.maximum(), storedMaximum);
+    QCOMPARE(composite.value(), storedValue);
 }
 
 void TestLabeledRange::rangeInRangeAndValueModes()
