@@ -150,6 +150,7 @@ private slots:
 
     void handleCountRebuildsTheLabels();
     void replacedLabelWithAnOpenEditReportsNothing();
+    void valueModeSurvivesASliderWithoutHandles();
     void forwardedValueAndPositions();
     void forwardedRealsAreRoundedHalfToEven_data();
     void forwardedRealsAreRoundedHalfToEven();
@@ -441,6 +442,29 @@ void TestLabeledRange::replacedLabelWithAnOpenEditReportsNothing()
     QCOMPARE(composite.value(), ints({10, 20, 30}));
     QCOMPARE(finished.count(), 0);
     QCOMPARE(composite.findChildren<SliderLabel *>().size(), 5);
+}
+
+void TestLabeledRange::valueModeSurvivesASliderWithoutHandles()
+{
+    RangeProbe composite;
+    composite.setEdgeLabelMode(EdgeLabelMode::LabelIsValue);
+    composite.setValue(QList<int>{});
+    QVERIFY(composite.value().isEmpty());
+    QVERIFY(composite._handle_labels.isEmpty());
+    QCOMPARE(composite._min_label->value(), 20.0);
+    QCOMPARE(composite._max_label->value(), 80.0);
+
+    composite.setEdgeLabelMode(EdgeLabelMode::LabelIsValue);
+    QSignalSpy finished(&composite, &QLabeledRangeSlider::editingFinished);
+    emit composite._min_label->editingFinished();
+    emit composite._max_label->editingFinished();
+    QVERIFY(composite.value().isEmpty());
+    QCOMPARE(finished.count(), 2);
+
+    composite.setValue({30, 40});
+    QCOMPARE(composite._min_label->value(), 30.0);
+    QCOMPARE(composite._max_label->value(), 40.0);
+    QCOMPARE(composite._handle_labels.size(), 2);
 }
 
 void TestLabeledRange::forwardedValueAndPositions()
