@@ -116,7 +116,9 @@ void _GenericSlider::triggerAction(QAbstractSlider::SliderAction)
 
 void _GenericSlider::setRange(double min, double max_)
 {
-    if (!_accepts_limit(min) || !_accepts_limit(max_)) {
+    // Only the limits that are stored must fit: a maximum that is not above the minimum is replaced.
+    const double upper = max_ > min ? max_ : min;
+    if (!_accepts_limit(min) || !_accepts_limit(upper)) {
         qWarning("%s::setRange: the limits %g and %g do not fit the slider's number type; the range is kept",
                  metaObject()->className(), min, max_);
         return;
@@ -124,7 +126,7 @@ void _GenericSlider::setRange(double min, double max_)
     const double oldMin = _minimum;
     _minimum = _type_cast(min);
     const double oldMax = _maximum;
-    _maximum = _type_cast(max_ > min ? max_ : min);
+    _maximum = _type_cast(upper);
     if (_minimum != oldMin || _maximum != oldMax) {
         sliderChange(SliderRangeChange);
         _emitRangeChanged();

@@ -8,6 +8,7 @@
 #include <QtWidgets/QAbstractSlider>
 #include <QtWidgets/QSlider>
 
+#include <initializer_list>
 #include <stdexcept>
 #include <type_traits>
 #include <utility>
@@ -65,6 +66,10 @@ struct SliderSignature
 // Throws SliderSignatureError for the lists that neither form accepts.
 SliderSignature _handle_overloaded_slider_sig(const QVariantList &args, const QVariantMap &kwargs = {});
 
+// The argument type of a one-argument setter, so that a forward takes what the setter takes.
+template <class C, class A>
+A _setter_argument(void (C::*)(A));
+
 // Forwards the slider interface of a composite to its inner slider `_slider`, typed by the
 // inner slider's own class. It sits between the composite and `Base` so that calls through the
 // composite reach the inner slider rather than the composite's idle QAbstractSlider model.
@@ -80,11 +85,25 @@ public:
     using BoundType = std::decay_t<decltype(std::declval<const Inner &>().minimum())>;
     using StepType = std::decay_t<decltype(std::declval<const Inner &>().singleStep())>;
     using IntervalType = std::decay_t<decltype(std::declval<const Inner &>().tickInterval())>;
+    // An integer range slider reports whole bounds but takes real ones, which it rounds itself.
+    using LimitType = std::decay_t<decltype(_setter_argument(&Inner::setMinimum))>;
 
     Inner *slider() const { return static_cast<Inner *>(static_cast<const Composite *>(this)->_slider); }
 
     ValueType value() const { return slider()->value(); }
     void setValue(const ValueType &value) { slider()->setValue(value); }
+    // A range slider takes real entries too and rounds them as it stores them.
+    void setValue(const QList<double> &value)
+        requires(!std::is_arithmetic_v<ValueType> && !std::is_same_v<ValueType, QList<double>>)
+    {
+        slider()->setValue(value);
+    }
+    template <typename T>
+    void setValue(std::initializer_list<T> value)
+        requires(!std::is_arithmetic_v<ValueType>)
+    {
+        slider()->setValue(value);
+    }
     PositionType sliderPosition() const { return slider()->sliderPosition(); }
     void setSliderPosition(const PositionType &position) { slider()->setSliderPosition(position); }
     // On a range slider one number moves the last pressed handle.
@@ -94,9 +113,9 @@ public:
         slider()->setSliderPosition(position);
     }
     BoundType minimum() const { return slider()->minimum(); }
-    void setMinimum(BoundType minimum) { slider()->setMinimum(minimum); }
+    void setMinimum(LimitType minimum) { slider()->setMinimum(minimum); }
     BoundType maximum() const { return slider()->maximum(); }
-    void setMaximum(BoundType maximum) { slider()->setMaximum(maximum); }
+    void setMaximum(LimitType maximum) { slider()->setMaximum(maximum); }
     StepType singleStep() const { return slider()->singleStep(); }
     void setSingleStep(StepType step) { slider()->setSingleStep(step); }
     StepType pageStep() const { return slider()->pageStep(); }

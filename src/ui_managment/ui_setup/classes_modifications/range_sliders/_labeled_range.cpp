@@ -161,9 +161,7 @@ void QLabeledRangeSlider::setEdgeLabelMode(EdgeLabelMode opt)
         _max_label->setMode(opt);
     }
     if (opt == EdgeLabelMode::LabelIsValue) {
-        const QList<double> values = _binding.value(_slider);
-        _min_label->setValue(values.first());
-        _max_label->setValue(values.last());
+        _show_edge_values(_binding.value(_slider));
     } else if (opt == EdgeLabelMode::LabelIsRange) {
         _min_label->setValue(_binding.minimum(_slider));
         _max_label->setValue(_binding.maximum(_slider));
@@ -291,10 +289,8 @@ void QLabeledRangeSlider::_reposition_labels()
 
 void QLabeledRangeSlider::_on_value_changed(const QList<double> &values)
 {
-    if (_edge_label_mode == EdgeLabelMode::LabelIsValue) {
-        _min_label->setValue(values.first());
-        _max_label->setValue(values.last());
-    }
+    if (_edge_label_mode == EdgeLabelMode::LabelIsValue)
+        _show_edge_values(values);
     if (values.size() != _handle_labels.size()) {
         _rebuild_handle_labels();
     } else {
@@ -302,6 +298,15 @@ void QLabeledRangeSlider::_on_value_changed(const QList<double> &values)
             _handle_labels[i]->setValue(values[i]);
     }
     _reposition_labels();
+}
+
+void QLabeledRangeSlider::_show_edge_values(const QList<double> &values)
+{
+    // A slider emptied of handles has no value to show; the labels keep the last one.
+    if (values.isEmpty())
+        return;
+    _min_label->setValue(values.first());
+    _max_label->setValue(values.last());
 }
 
 void QLabeledRangeSlider::_rebuild_handle_labels()
@@ -350,6 +355,8 @@ void QLabeledRangeSlider::_min_label_edited(double value)
         _binding.set_minimum(_slider, value);
     } else {
         QList<double> values = _binding.value(_slider);
+        if (values.isEmpty())
+            return;
         values.first() = value;
         _binding.set_value(_slider, values);
     }
@@ -362,6 +369,8 @@ void QLabeledRangeSlider::_max_label_edited(double value)
         _binding.set_maximum(_slider, value);
     } else {
         QList<double> values = _binding.value(_slider);
+        if (values.isEmpty())
+            return;
         values.last() = value;
         _binding.set_value(_slider, values);
     }

@@ -100,6 +100,7 @@ private:
     void _add_labels(QBoxLayout *layout, bool inverted = false);
     void _reposition_labels();
     void _on_value_changed(const QList<double> &values);
+    void _show_edge_values(const QList<double> &values);
     void _rebuild_handle_labels();
     void _min_label_edited(double value);
     void _max_label_edited(double value);

@@ -142,6 +142,10 @@ private Q_SLOTS:
         QTest::newRow("same limits") << 0.0 << 99.0 << 30 << 0 << 99 << QStringList{};
         QTest::newRow("same once cast") << 0.4 << 99.4 << 30 << 0 << 99 << QStringList{};
         QTest::newRow("cast limits") << 0.4 << 99.6 << 30 << 0 << 100 << QStringList{"range 0 100"};
+        QTest::newRow("maximum not a number") << 10.0 << kNaN << 0 << 10 << 10
+                                              << QStringList{"range 10 10", "value 10"};
+        QTest::newRow("maximum far below minimum") << 10.0 << -kInf << 0 << 10 << 10
+                                                   << QStringList{"range 10 10", "value 10"};
     }
 
     void setRangeRepairsAndReportsRangeFirst()

@@ -150,7 +150,10 @@ private slots:
 
     void handleCountRebuildsTheLabels();
     void replacedLabelWithAnOpenEditReportsNothing();
+    void valueModeSurvivesASliderWithoutHandles();
     void forwardedValueAndPositions();
+    void forwardedRealsAreRoundedHalfToEven_data();
+    void forwardedRealsAreRoundedHalfToEven();
 
     void rangeInRangeAndValueModes();
     void reversedRangeShowsTheStoredBounds();
@@ -441,6 +444,29 @@ void TestLabeledRange::replacedLabelWithAnOpenEditReportsNothing()
     QCOMPARE(composite.findChildren<SliderLabel *>().size(), 5);
 }
 
+void TestLabeledRange::valueModeSurvivesASliderWithoutHandles()
+{
+    RangeProbe composite;
+    composite.setEdgeLabelMode(EdgeLabelMode::LabelIsValue);
+    composite.setValue(QList<int>{});
+    QVERIFY(composite.value().isEmpty());
+    QVERIFY(composite._handle_labels.isEmpty());
+    QCOMPARE(composite._min_label->value(), 20.0);
+    QCOMPARE(composite._max_label->value(), 80.0);
+
+    composite.setEdgeLabelMode(EdgeLabelMode::LabelIsValue);
+    QSignalSpy finished(&composite, &QLabeledRangeSlider::editingFinished);
+    emit composite._min_label->editingFinished();
+    emit composite._max_label->editingFinished();
+    QVERIFY(composite.value().isEmpty());
+    QCOMPARE(finished.count(), 2);
+
+    composite.setValue({30, 40});
+    QCOMPARE(composite._min_label->value(), 30.0);
+    QCOMPARE(composite._max_label->value(), 40.0);
+    QCOMPARE(composite._handle_labels.size(), 2);
+}
+
 void TestLabeledRange::forwardedValueAndPositions()
 {
     RangeProbe composite;
@@ -468,6 +494,35 @@ void TestLabeledRange::forwardedValueAndPositions()
     QCOMPARE(composite.slider()->tickPosition(), QSlider::TicksBelow);
     // The composite's own idle model stays untouched.
     QCOMPARE(static_cast<QAbstractSlider &>(composite).singleStep(), 1);
+}
+
+void TestLabeledRange::forwardedRealsAreRoundedHalfToEven_data()
+{
+    QTest::addColumn<QList<double>>("value");
+    QTest::addColumn<double>("minimum");
+    QTest::addColumn<double>("maximum");
+    QTest::addColumn<QList<int>>("storedValue");
+    QTest::addColumn<int>("storedMinimum");
+    QTest::addColumn<int>("storedMaximum");
+    QTest::newRow("ties go to even") << QList<double>{2.5, 3.5} << 0.5 << 60.5 << ints({2, 4}) << 0 << 60;
+    QTest::newRow("nearest") << QList<double>{-0.5, 10.49} << 1.7 << 59.6 << ints({2, 10}) << 2 << 60;
+}
+
+void TestLabeledRange::forwardedRealsAreRoundedHalfToEven()
+{
+    QFETCH(QList<double>, value);
+    QFETCH(double, minimum);
+    QFETCH(double, maximum);
+    QFETCH(QList<int>, storedValue);
+    QFETCH(int, storedMinimum);
+    QFETCH(int, storedMaximum);
+    RangeProbe composite;
+    composite.setValue(value);
+    composite.setMinimum(minimum);
+    composite.setMaximum(maximum);
+    QCOMPARE(composite.minimum(), storedMinimum);
+    QCOMPARE(composite.maximum(), storedMaximum);
+    QCOMPARE(composite.value(), storedValue);
 }
 
 void TestLabeledRange::rangeInRangeAndValueModes()
