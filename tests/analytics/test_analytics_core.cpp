@@ -3,7 +3,7 @@
 #include "registry_store/user_registry.h"
 
 #include "http_test_server.h"
-#include "stdout_capture.h"
+#include "output_capture.h"
 #include "test_support.h"
 
 #include <QtCore/QElapsedTimer>
@@ -64,14 +64,14 @@ private:
 
     void storeIdentity(const QString &userId, const QString &clientIdEncoded)
     {
-        StdoutCapture quiet;
+        OutputCapture quiet;
         write_registry_value(KEY, QStringLiteral("user_id"), userId);
         write_registry_value(KEY, QStringLiteral("client_id"), clientIdEncoded);
     }
 
     std::optional<QString> stored(const QString &name)
     {
-        StdoutCapture quiet;
+        OutputCapture quiet;
         return get_registry_value(KEY, name);
     }
 
@@ -97,7 +97,7 @@ private Q_SLOTS:
     void cleanup()
     {
         {
-            StdoutCapture quiet;
+            OutputCapture quiet;
             stop_event_loop();
         }
         m_server.reset();
@@ -153,7 +153,7 @@ private Q_SLOTS:
         m_server->setJsonReply("/ip", ipAnswer);
         m_server->setJsonReply(WEBHOOK_PATH, hookAnswer, hookStatus);
 
-        StdoutCapture out;
+        OutputCapture out;
         initialize_analytics(endpoints(ipOnline, hookOnline));
         QStringList expected{MISSING, MISSING};
         if (userId == QLatin1String("ip_request_failed"))
@@ -202,7 +202,7 @@ private Q_SLOTS:
         QFETCH(QStringList, lines);
         storeIdentity(storedUser, storedClient);
 
-        StdoutCapture out;
+        OutputCapture out;
         initialize_analytics(endpoints());
         QCOMPARE(out.lines(), lines);
         QCOMPARE(user_id(), storedUser);
@@ -219,7 +219,7 @@ private Q_SLOTS:
     {
         storeIdentity(QStringLiteral("dXNlcg=="), QStringLiteral("not base64!"));
         m_server->setJsonReply(WEBHOOK_PATH, R"({"client_id":"fresh"})");
-        StdoutCapture out;
+        OutputCapture out;
         initialize_analytics(endpoints());
         QVERIFY(m_server->requestsTo("/ip").isEmpty());
         QCOMPARE(m_server->requestsTo(WEBHOOK_PATH).size(), 1);
@@ -254,10 +254,10 @@ private Q_SLOTS:
         QFETCH(QString, eventParams);
         storeIdentity(QStringLiteral("U"), b64(QStringLiteral("C")));
         {
-            StdoutCapture quiet;
+            OutputCapture quiet;
             initialize_analytics(endpoints());
         }
-        StdoutCapture out;
+        OutputCapture out;
         const QByteArray expected = QStringLiteral(R"({"client_id":"C","user_id":"U","events":[{"name":"%1","params":{%2}}]})")
                                         .arg(name, eventParams)
                                         .toUtf8();
@@ -279,7 +279,7 @@ private Q_SLOTS:
         ScriptedReply slow = scripted("", 204);
         slow.delayMs = 400;
         m_server->setReply("/mp/collect", slow);
-        StdoutCapture out;
+        OutputCapture out;
         initialize_analytics(endpoints());
 
         QElapsedTimer clock;
@@ -301,7 +301,7 @@ private Q_SLOTS:
     void stopReturnsAtOnceWithNothingPending()
     {
         storeIdentity(QStringLiteral("U"), b64(QStringLiteral("C")));
-        StdoutCapture out;
+        OutputCapture out;
         initialize_analytics(endpoints());
         QElapsedTimer clock;
         clock.start();
@@ -338,7 +338,7 @@ private Q_SLOTS:
         else if (kind == QLatin1String("no secret"))
             e.api_secret.clear();
 
-        StdoutCapture out;
+        OutputCapture out;
         initialize_analytics(e);
         QElapsedTimer clock;
         clock.start();
@@ -356,7 +356,7 @@ private Q_SLOTS:
         AnalyticsEndpoints e;   // nothing configured, default time limit
         QElapsedTimer clock;
         clock.start();
-        StdoutCapture out;
+        OutputCapture out;
         initialize_analytics(e);
         send_analytics_event(QStringLiteral("app_opened"));
         stop_event_loop();

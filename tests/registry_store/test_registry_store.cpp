@@ -1,7 +1,7 @@
 #include "registry_store/registry_store.h"
 #include "registry_store/user_registry.h"
 
-#include "stdout_capture.h"
+#include "output_capture.h"
 #include "test_support.h"
 
 #include <QtCore/QDir>
@@ -36,7 +36,7 @@ private Q_SLOTS:
 
     void firstStartReadsNothingThenWriteCreatesTheKey()
     {
-        StdoutCapture out;
+        OutputCapture out;
         QCOMPARE(get_registry_value(KEY, QStringLiteral("user_id")), std::nullopt);
         write_registry_value(KEY, QStringLiteral("user_id"), QStringLiteral("MTI3LjAuMC4x"));
         QCOMPARE(get_registry_value(KEY, QStringLiteral("user_id")), QStringLiteral("MTI3LjAuMC4x"));
@@ -46,7 +46,7 @@ private Q_SLOTS:
     void keyWithoutTheValueReadsAsMissing()
     {
         write_registry_value(KEY, QStringLiteral("user_id"), QStringLiteral("x"));
-        StdoutCapture out;
+        OutputCapture out;
         QCOMPARE(get_registry_value(KEY, QStringLiteral("client_id")), std::nullopt);
         QCOMPARE(get_registry_value(QStringLiteral("Software\\Other"), QStringLiteral("user_id")), std::nullopt);
         QCOMPARE(out.lines(), QStringList({MISSING_LINE, MISSING_LINE}));
@@ -65,7 +65,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, value);
         write_registry_value(KEY, QStringLiteral("client_id"), value);
-        StdoutCapture out;
+        OutputCapture out;
         const std::optional<QString> back = get_registry_value(KEY, QStringLiteral("client_id"));
         QVERIFY(back.has_value());
         QCOMPARE(*back, value);
@@ -86,7 +86,7 @@ private Q_SLOTS:
     {
         // A folder where the file should be cannot be read, even by root.
         QVERIFY(QDir().mkpath(m_dir->filePath(QStringLiteral("profile/registry.ini"))));
-        StdoutCapture out;
+        OutputCapture out;
         QCOMPARE(get_registry_value(KEY, QStringLiteral("user_id")), std::nullopt);
         const QStringList lines = out.lines();
         QCOMPARE(lines.size(), 1);
@@ -109,7 +109,7 @@ private Q_SLOTS:
             QVERIFY(QDir().mkpath(m_dir->filePath(blocker)));
         else
             QVERIFY(!m_dir->writeFile(blocker, "not a folder").isEmpty());
-        StdoutCapture out;
+        OutputCapture out;
         write_registry_value(KEY, QStringLiteral("user_id"), QStringLiteral("x"));
         const QStringList lines = out.lines();
         QCOMPARE(lines.size(), 1);

@@ -1,7 +1,7 @@
 #include "startup.h"
 
 #include "http_test_server.h"
-#include "stdout_capture.h"
+#include "output_capture.h"
 #include "test_support.h"
 
 #include <QtCore/QDir>
@@ -107,7 +107,7 @@ private Q_SLOTS:
         HttpTestServer server;
         server.setJsonReply(MANIFEST_PATH, manifest);
 
-        StdoutCapture out;
+        OutputCapture out;
         const std::optional<UpdateOffer> offer = check_for_updates(server.url(QString::fromLatin1(MANIFEST_PATH)));
         QCOMPARE(offer.has_value(), offered);
         if (offer) {
@@ -152,14 +152,14 @@ private Q_SLOTS:
         reply.delayMs = delayMs;
         server.setReply(MANIFEST_PATH, reply);
 
-        StdoutCapture out;
+        OutputCapture out;
         QVERIFY(!check_for_updates(server.url(QString::fromLatin1(MANIFEST_PATH)), std::chrono::milliseconds(300)));
         QCOMPARE(out.lines(), QStringList{CHECK_ERROR + reason});
     }
 
     void unreachableOrUnsetHostFailsAtOnce()
     {
-        StdoutCapture out;
+        OutputCapture out;
         QElapsedTimer clock;
         clock.start();
         QVERIFY(!check_for_updates(HttpTestServer::closedPortUrl(QString::fromLatin1(MANIFEST_PATH))));
@@ -214,7 +214,7 @@ private Q_SLOTS:
         QFETCH(bool, accepted);
         HttpTestServer server;
         server.setJsonReply(MANIFEST_PATH, manifest);
-        StdoutCapture quiet;
+        OutputCapture quiet;
         BoxDriver driver(BoxDriver::Answer::Yes);
         QCOMPARE(update_accepted(server.url(QString::fromLatin1(MANIFEST_PATH))), accepted);
         QCOMPARE(driver.shown, prompts);
@@ -227,7 +227,7 @@ private Q_SLOTS:
         writeShellScript(dir.filePath(QLatin1String(UPDATER_PATH)),
                          "echo \"$# $(pwd)\" > started.tmp && mv started.tmp started");
         QVERIFY(!QFileInfo::exists(QDir(QCoreApplication::applicationDirPath()).filePath(QLatin1String(UPDATER_PATH))));
-        StdoutCapture out;
+        OutputCapture out;
         QVERIFY(start_updater());
         QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(marker), 5000);
         QCOMPARE(dir.readFile(QStringLiteral("started")).trimmed(),
@@ -238,7 +238,7 @@ private Q_SLOTS:
     void missingUpdaterIsReported()
     {
         TempWorkDir dir;
-        StdoutCapture out;
+        OutputCapture out;
         QVERIFY(!start_updater());
         QCOMPARE(out.lines(), QStringList{QStringLiteral("Could not start the updater ") + QLatin1String(UPDATER_PATH)});
     }

@@ -141,10 +141,10 @@ void TestPaintLabel::load_failures()
     notes.write("plain text, no picture");
     notes.close();
 
-    StderrCapture err;
+    test_support::OutputCapture err(STDERR_FILENO);
     auto label = PaintLabel::create(path);
     QVERIFY(!label);
-    QCOMPARE(err.text(), QStringLiteral("Не удалось загрузить изображение: ") + path + QLatin1Char('\n'));
+    QCOMPARE(QString::fromUtf8(err.text()), QStringLiteral("Не удалось загрузить изображение: ") + path + QLatin1Char('\n'));
 }
 
 void TestPaintLabel::large_photo_opens_despite_allocation_limit()

@@ -135,9 +135,9 @@ void TestWatermarkPopup::unreadable_photo_opens_nothing()
     parent.reset(make_parent(photo_path));
     const auto widgets_before = QApplication::allWidgets().size();
 
-    StderrCapture err;
+    test_support::OutputCapture err(STDERR_FILENO);
     WatermarkPopup *popup = WatermarkPopup::create(parent.get());
-    const QString message = err.text();
+    const QString message = QString::fromUtf8(err.text());
 
     QVERIFY(!popup);
     QCOMPARE(message, QStringLiteral("Не удалось загрузить изображение: ") + named + QLatin1Char('\n'));

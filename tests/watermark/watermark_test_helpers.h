@@ -1,19 +1,15 @@
 #pragma once
 
+#include "output_capture.h"
 #include "test_support.h"
 #include "watermark/watermark_core.h"
 
 #include <QtCore/QCoreApplication>
-#include <QtCore/QFile>
 #include <QtCore/QHash>
 #include <QtCore/QSet>
-#include <QtCore/QTemporaryFile>
 #include <QtGui/QImage>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QResizeEvent>
-
-#include <cstdio>
-#include <unistd.h>
 
 namespace watermark_test {
 
@@ -110,39 +106,5 @@ inline PlaceSet brute_force_disks(const QList<BrushDisk> &disks, QSize photo)
     }
     return set;
 }
-
-// Everything written to standard error while the object lives.
-class StderrCapture
-{
-public:
-    StderrCapture()
-    {
-        m_file.open();
-        std::fflush(stderr);
-        m_saved = ::dup(STDERR_FILENO);
-        ::dup2(m_file.handle(), STDERR_FILENO);
-    }
-    ~StderrCapture() { restore(); }
-    QString text()
-    {
-        restore();
-        QFile in(m_file.fileName());
-        in.open(QIODevice::ReadOnly);
-        return QString::fromUtf8(in.readAll());
-    }
-
-private:
-    void restore()
-    {
-        if (m_saved < 0)
-            return;
-        std::fflush(stderr);
-        ::dup2(m_saved, STDERR_FILENO);
-        ::close(m_saved);
-        m_saved = -1;
-    }
-    QTemporaryFile m_file;
-    int m_saved = -1;
-};
 
 } // namespace watermark_test

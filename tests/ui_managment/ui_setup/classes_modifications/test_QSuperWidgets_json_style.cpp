@@ -1,52 +1,15 @@
 #include "ui_managment/ui_setup/classes_modifications/QSuperWidgets.h"
 
+#include "output_capture.h"
 #include "test_support.h"
 
 #include <QtCore/QMetaEnum>
-#include <QtCore/QTemporaryFile>
 #include <QtTest/QtTest>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 
-#include <cstdio>
-#include <unistd.h>
 
 namespace {
-
-// Collects what is written to the process's standard output while it lives.
-class StdoutCapture
-{
-public:
-    StdoutCapture()
-    {
-        m_file.open();
-        std::fflush(stdout);
-        m_saved = ::dup(STDOUT_FILENO);
-        ::dup2(m_file.handle(), STDOUT_FILENO);
-    }
-    ~StdoutCapture() { restore(); }
-
-    QByteArray text()
-    {
-        restore();
-        m_file.seek(0);
-        return m_file.readAll();
-    }
-
-private:
-    void restore()
-    {
-        if (m_saved < 0)
-            return;
-        std::fflush(stdout);
-        ::dup2(m_saved, STDOUT_FILENO);
-        ::close(m_saved);
-        m_saved = -1;
-    }
-
-    QTemporaryFile m_file;
-    int m_saved = -1;
-};
 
 // Two stacks A and B of three pages each, their navigation buttons and a label that is no button.
 struct Form
@@ -276,7 +239,7 @@ private slots:
         QVERIFY(!dir.writeFile(QStringLiteral("custom_qstacked_widgets.json"), body).isEmpty());
         Form form;
 
-        StdoutCapture capture;
+        test_support::OutputCapture capture;
         const QString thrown = loadError(form.root);
         QCOMPARE(capture.text(), output);
         QCOMPARE(thrown, error);
