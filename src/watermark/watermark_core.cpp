@@ -134,12 +134,12 @@ public:
         }
     }
 
-    QList<QPoint> points() const
+    WatermarkPlaces points() const
     {
         qsizetype count = 0;
         for (const quint64 word : _words)
             count += std::popcount(word);
-        QList<QPoint> result;
+        WatermarkPlaces result;
         result.reserve(count);
         for (int y = 0; y < _height; ++y) {
             const quint64 *row = row_words(y);
@@ -324,7 +324,7 @@ void PaintLabel::add_brush_area(QPoint center_point)
     _current_action_coordinates.append(disk);
 }
 
-QList<QPoint> PaintLabel::get_coordinates() const
+WatermarkPlaces PaintLabel::get_coordinates() const
 {
     if (_coordinates_stack.isEmpty() || _original_width <= 0 || _original_height <= 0)
         return {};

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "photo_processing/settings_template.h"
+
 #include "ui_managment/ui_setup/qt_designer_template/ui_watermark.h"
 
 #include <QtCore/QList>
@@ -68,7 +70,7 @@ public:
     /// Добавляем закрашенные области в текущие координаты.
     void add_brush_area(QPoint center_point);
     /// Возвращаем все уникальные координаты.
-    QList<QPoint> get_coordinates() const;
+    WatermarkPlaces get_coordinates() const;
     /// Начало рисования.
     void start_painting(QPoint point);
     /// Рисуем точку на изображении.
@@ -166,10 +168,10 @@ public:
 
     const Ui_Form &ui() const { return _ui; }
     PaintLabel *paint_label() const { return _paint_label; }
-    const QList<QPoint> &coordinates() const { return _coordinates; }
+    const WatermarkPlaces &coordinates() const { return _coordinates; }
 
 signals:
-    void coordinates_ready(const QList<QPoint> &coordinates);
+    void coordinates_ready(const WatermarkPlaces &coordinates);
 
 protected:
     /// Обработка прокрутки колесика мыши для управления слайдером.
@@ -180,5 +182,5 @@ private:
 
     Ui_Form _ui;
     PaintLabel *_paint_label = nullptr;
-    QList<QPoint> _coordinates;
+    WatermarkPlaces _coordinates;
 };
