@@ -319,12 +319,13 @@ private Q_SLOTS:
         TempWorkDir dir;
         const QString input = writeTestImage(dir.filePath(QStringLiteral("фото 1") + suffix), 64, 48);
         QVERIFY(!input.isEmpty());
-        ProcessingSettings settings;
+        ProcessingSettings settings = watermark
+                                          ? with_watermark(write_watermark(dir.filePath(QStringLiteral("mark.png"))), {20, 30})
+                                          : no_watermark();
         GeneralSettings &g = settings.general;
         g.horizontal_flip.current_text = flip_always.toString();
         g.add_grid.status = g.add_noise.status = true;
         if (watermark) {
-            settings = with_watermark(write_watermark(dir.filePath(QStringLiteral("mark.png"))), {20, 30});
             g.add_watermark.rotate_watermark.status = true;
             g.add_watermark.change_watermark_opacity.status = true;
             g.add_watermark.change_watermark_size.status = true;
