@@ -67,6 +67,19 @@ QString write_watermark(const QString &path)
     return mark.save(path) ? path : QString();
 }
 
+// Every draw lands on one end of its range: u = 0 gives the low end, u near 1 the high end.
+class EndOfRange final : public RandomSource
+{
+public:
+    explicit EndOfRange(bool high) : m_high(high) {}
+    double unit() override { return m_high ? 0.9999999999 : 0.0; }
+    int integer(int low, int high) override { return m_high ? high : low; }
+    qsizetype index(qsizetype count) override { return m_high ? count - 1 : 0; }
+
+private:
+    bool m_high;
+};
+
 } // namespace
 
 class TestFileProcessing : public QObject
@@ -306,12 +319,13 @@ private Q_SLOTS:
         TempWorkDir dir;
         const QString input = writeTestImage(dir.filePath(QStringLiteral("фото 1") + suffix), 64, 48);
         QVERIFY(!input.isEmpty());
-        ProcessingSettings settings;
+        ProcessingSettings settings = watermark
+                                          ? with_watermark(write_watermark(dir.filePath(QStringLiteral("mark.png"))), {20, 30})
+                                          : no_watermark();
         GeneralSettings &g = settings.general;
         g.horizontal_flip.current_text = flip_always.toString();
         g.add_grid.status = g.add_noise.status = true;
         if (watermark) {
-            settings = with_watermark(write_watermark(dir.filePath(QStringLiteral("mark.png"))), {20, 30});
             g.add_watermark.rotate_watermark.status = true;
             g.add_watermark.change_watermark_opacity.status = true;
             g.add_watermark.change_watermark_size.status = true;
@@ -325,6 +339,59 @@ private Q_SLOTS:
         const QImage copy(output);
         QCOMPARE(copy.size(), QSize(64, 48));
         QVERIFY(calculate_md5(output) != calculate_md5(input));
+    }
+
+    // ffmpeg accepts every graph the controls can lead to, at both ends of every range.
+    void realFfmpegAcceptsEveryRangeEnd_data()
+    {
+        QTest::addColumn<QString>("effect");
+        QTest::addColumn<bool>("high");
+        // "effects" is every effect of the photo itself; each watermark piece changes the graph's shape.
+        for (const char *effect : {"effects", "rotation", "opacity", "size", "everything"})
+            for (const bool high : {false, true})
+                QTest::addRow("%s %s", effect, high ? "max" : "min") << QString::fromLatin1(effect) << high;
+    }
+
+    void realFfmpegAcceptsEveryRangeEnd()
+    {
+        QFETCH(QString, effect);
+        QFETCH(bool, high);
+        if (realFfmpeg().isEmpty())
+            QSKIP("ffmpeg is not installed");
+        TempWorkDir dir;
+        const QString input = writeTestImage(dir.filePath(QStringLiteral("in.jpg")), 24, 16);
+        QVERIFY(!input.isEmpty());
+
+        const bool all = effect == u"everything";
+        const bool effects = all || effect == u"effects";
+        ProcessingSettings settings;
+        GeneralSettings &g = settings.general;
+        g.brightness = {effects, 50, -50};
+        g.contrast = {effects, 50, -50};
+        g.sharpness = {effects, 50, -50};
+        g.horizontal_flip.current_text = (effects ? flip_always : flip_never).toString();
+        g.add_grid = {effects, 50, 1, QStringLiteral("black")};
+        g.add_noise = {effects, 50, 1};
+        WatermarkSettings &w = g.add_watermark;
+        w.rotate_watermark = {all || effect == u"rotation", 180, -180};
+        w.change_watermark_opacity = {all || effect == u"opacity", 100, 1};
+        w.change_watermark_size = {all || effect == u"size", 100, -100};
+        w.status = all || w.rotate_watermark.status || w.change_watermark_opacity.status
+                   || w.change_watermark_size.status;
+        if (w.status) {
+            w.watermark_path = write_watermark(dir.filePath(QStringLiteral("mark.png")));
+            w.coordinates = {QPoint(0, 0), QPoint(23, 15)};
+        }
+
+        EndOfRange ends(high);
+        const auto graph = set_filters(settings, input, ends);
+        QVERIFY(graph);
+        const QString output = dir.filePath(QStringLiteral("copy.jpg"));
+        OutputCapture capture;
+        const bool ok = create_photo(input, output, graph->filter_complex, settings);
+        const QByteArray printed = capture.text();
+        QVERIFY2(ok, printed.constData());
+        QCOMPARE(QImage(output).size(), QSize(24, 16));
     }
 
     void realFfmpegFailureIsReported_data()

@@ -4,6 +4,7 @@
 #include <QtCore/QSet>
 #include <QtTest/QTest>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -16,9 +17,11 @@ public:
     QList<int> integers;
     QList<qsizetype> indices;
     QStringList problems;
+    QString log; // one letter per draw: u(nit), i(nteger), c(hoice)
 
     double unit() override
     {
+        log += u'u';
         if (units.isEmpty()) {
             problems << QStringLiteral("unexpected unit draw");
             return 0;
@@ -28,6 +31,7 @@ public:
 
     int integer(int low, int high) override
     {
+        log += u'i';
         if (low != 1 || high != 999999)
             problems << QStringLiteral("integer draw over %1..%2").arg(low).arg(high);
         if (integers.isEmpty()) {
@@ -39,6 +43,7 @@ public:
 
     qsizetype index(qsizetype count) override
     {
+        log += u'c';
         if (indices.isEmpty()) {
             problems << QStringLiteral("unexpected index draw");
             return 0;
@@ -231,6 +236,24 @@ private Q_SLOTS:
         for (const auto &[key, text] : result->chosen_values)
             texts << text;
         QCOMPARE(texts, c.chosen);
+    }
+
+    // One source serves every draw, so the seed and the place must come at their own steps.
+    void drawsInterleaveInGraphOrder()
+    {
+        const auto &cases = graph_cases();
+        const auto every = std::find_if(cases.begin(), cases.end(),
+                                        [](const GraphCase &c) { return qstrcmp(c.name, "every draw in order") == 0; });
+        QVERIFY(every != cases.end());
+        ProcessingSettings settings = all_off();
+        every->setup(settings.general);
+        ScriptedRandom random;
+        random.units = every->units;
+        random.integers = every->integers;
+        random.indices = every->indices;
+        QVERIFY(set_filters(settings, QString(), random));
+        // brightness, contrast, sharpness, flip, grid x3, noise, seed, place, rotation, opacity, size
+        QCOMPARE(random.log, QStringLiteral("uuuuuuuuicuuu"));
     }
 
     void watermarkWithoutPlacesFails()
