@@ -335,7 +335,7 @@ private Q_SLOTS:
         const QString output = dir.filePath(QStringLiteral("copy") + suffix);
         OutputCapture capture;
         QVERIFY(process_file(input, output, graph->filter_complex, settings, [] { return true; }));
-        capture.text();
+        capture.stop();
         const QImage copy(output);
         QCOMPARE(copy.size(), QSize(64, 48));
         QVERIFY(calculate_md5(output) != calculate_md5(input));

@@ -9,6 +9,7 @@
 #include <QtCore/QFile>
 #include <QtTest/QTest>
 
+using test_support::OutputCapture;
 using test_support::TempWorkDir;
 
 namespace {
