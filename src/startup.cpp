@@ -1,6 +1,6 @@
 #include "startup.h"
 
-#include "registry_store/console_line.h"
+#include "console_line.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>

@@ -1,6 +1,6 @@
 #include "analytics/analytics_core.h"
 
-#include "registry_store/console_line.h"
+#include "console_line.h"
 #include "registry_store/registry_store.h"
 #include "startup.h"
 

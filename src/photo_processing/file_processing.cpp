@@ -1,5 +1,7 @@
 #include "photo_processing/file_processing.h"
 
+#include "console_line.h"
+
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -7,7 +9,6 @@
 #include <QtCore/QProcess>
 #include <QtCore/QStandardPaths>
 
-#include <cstdio>
 #include <filesystem>
 #include <system_error>
 #include <utility>
@@ -17,13 +18,6 @@ namespace {
 // How long the stop test may go unasked while ffmpeg writes nothing.
 constexpr int stop_poll_ms = 100;
 constexpr qint64 md5_chunk_size = 4096;
-
-void print_line(const QString &text)
-{
-    const QByteArray line = text.toUtf8() + '\n';
-    std::fwrite(line.constData(), 1, static_cast<std::size_t>(line.size()), stdout);
-    std::fflush(stdout);
-}
 
 QString command_text(const QString &program, const QStringList &arguments)
 {

@@ -1,5 +1,7 @@
 #include "photo_processing/settings_template.h"
 
+#include "console_line.h"
+
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QSaveFile>
@@ -9,17 +11,9 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cstdio>
 #include <string_view>
 
 namespace {
-
-void print_line(const QString &text)
-{
-    const QByteArray line = text.toUtf8() + '\n';
-    std::fwrite(line.constData(), 1, static_cast<std::size_t>(line.size()), stdout);
-    std::fflush(stdout);
-}
 
 // A pretty printer for exactly the layout the settings file uses.
 class SettingsWriter

@@ -1,18 +1,18 @@
 #include "photo_processing/worker_class.h"
 
+#include "console_line.h"
+
 #include <QtCore/QSemaphoreReleaser>
 
-#include <cstdio>
 #include <exception>
 
 QSemaphore semaphore(1);
 
 namespace {
 
-void print_error_line(const char *text)
+void print_job_failure(const QString &reason)
 {
-    std::fprintf(stderr, "Job failed: %s\n", text);
-    std::fflush(stderr);
+    print_error_line(QStringLiteral("Job failed: ") + reason);
 }
 
 } // namespace
@@ -39,10 +39,10 @@ void Worker::run()
             const StopCallback stop_callback = _stop_callback ? _stop_callback : [this] { return is_running(); };
             success = _func(_args.input_file, _args.output_file, _args.filter_complex, _args.settings, stop_callback);
         } catch (const std::exception &error) {
-            print_error_line(error.what());
+            print_job_failure(QString::fromUtf8(error.what()));
             success = false;
         } catch (...) {
-            print_error_line("unknown error");
+            print_job_failure(QStringLiteral("unknown error"));
             success = false;
         }
     }

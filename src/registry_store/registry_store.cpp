@@ -1,6 +1,6 @@
 #include "registry_store/registry_store.h"
 
-#include "registry_store/console_line.h"
+#include "console_line.h"
 #include "registry_store/user_registry.h"
 
 std::optional<QString> get_registry_value(const QString &key_path, const QString &value_name)

@@ -1,5 +1,7 @@
 #include "watermark/watermark_core.h"
 
+#include "console_line.h"
+
 #include <QtCore/QLineF>
 #include <QtCore/QRectF>
 #include <QtGui/QCursor>
@@ -13,7 +15,6 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
-#include <cstdio>
 #include <exception>
 #include <limits>
 
@@ -23,12 +24,6 @@ namespace {
 constexpr int kPhotoAllocationLimitMb = 1024;
 constexpr int kMinimumCanvasSide = 100;
 constexpr int kWheelNotch = 120;
-
-void print_error_line(const QString &text)
-{
-    std::fputs(text.toUtf8().append('\n').constData(), stderr);
-    std::fflush(stderr);
-}
 
 // Qt must never see an exception leave one of its handlers.
 template <typename Action>

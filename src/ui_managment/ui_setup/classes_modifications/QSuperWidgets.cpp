@@ -1,5 +1,6 @@
 #include "ui_managment/ui_setup/classes_modifications/QSuperWidgets.h"
 
+#include "console_line.h"
 #include "number_text.h"
 
 #include <QtCore/QFile>
@@ -16,7 +17,6 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <string_view>
 #include <vector>
 
@@ -443,8 +443,7 @@ void connectStepButton(QWidget &form, CustomStackedWidget &stack, const Json &na
     if (QAbstractButton *button = formButton(form, buttonName)) {
         QObject::connect(button, &QAbstractButton::clicked, &stack, step);
     } else {
-        std::fputs("No button found\n", stdout);
-        std::fflush(stdout);
+        print_line(QStringLiteral("No button found"));
     }
 }
 
