@@ -4,6 +4,9 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QStandardPaths>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QWidget>
 
 namespace test_support {
 
@@ -77,6 +80,13 @@ QString writeTestImage(const QString &path, int width, int height, const QColor 
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
     return makeTestImage(width, height, base).save(path) ? path : QString();
+}
+
+bool showActive(QWidget &window)
+{
+    window.show();
+    QApplication::setActiveWindow(&window);
+    return QTest::qWaitForWindowActive(&window);
 }
 
 } // namespace test_support

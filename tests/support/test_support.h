@@ -6,6 +6,8 @@
 #include <QtGui/QColor>
 #include <QtGui/QImage>
 
+class QWidget;
+
 namespace test_support {
 
 // A fresh temporary folder that is the working directory while the object lives;
@@ -46,5 +48,9 @@ QImage makeTestImage(int width, int height, const QColor &base = QColor(40, 120,
 
 // Saves makeTestImage(...) to `path` in the format its suffix names; returns `path` or an empty text.
 QString writeTestImage(const QString &path, int width, int height, const QColor &base = QColor(40, 120, 200));
+
+// Shows `window`, makes it the active window and waits until the platform agrees, so that focus
+// and key events reach it.
+bool showActive(QWidget &window);
 
 } // namespace test_support

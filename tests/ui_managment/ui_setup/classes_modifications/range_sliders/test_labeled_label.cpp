@@ -1,6 +1,8 @@
 #include "ui_managment/ui_setup/classes_modifications/range_sliders/_labeled_base.h"
 #include "ui_managment/ui_setup/classes_modifications/range_sliders/_labeled_label.h"
 
+#include "test_support.h"
+
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
@@ -321,9 +323,7 @@ void TestLabeledLabel::enterCallsTheEditCallbackOnce()
     });
     layout->addWidget(label);
     QSignalSpy finished(label, &QAbstractSpinBox::editingFinished);
-    window.show();
-    QApplication::setActiveWindow(&window);
-    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QVERIFY(test_support::showActive(window));
 
     label->setFocus();
     QVERIFY(label->hasFocus());
@@ -345,9 +345,7 @@ void TestLabeledLabel::labelWithoutCallbackOnlyLosesFocus()
     auto *label = new SliderLabel(&slider, &window);
     layout->addWidget(label);
     QSignalSpy finished(label, &QAbstractSpinBox::editingFinished);
-    window.show();
-    QApplication::setActiveWindow(&window);
-    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QVERIFY(test_support::showActive(window));
 
     label->setFocus();
     label->selectAll();

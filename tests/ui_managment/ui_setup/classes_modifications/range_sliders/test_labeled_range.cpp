@@ -1,5 +1,7 @@
 #include "ui_managment/ui_setup/classes_modifications/range_sliders/_labeled.h"
 
+#include "test_support.h"
+
 #include <QtCore/QPointer>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
@@ -100,13 +102,6 @@ QList<QPoint> actual_positions(const RangeProbe &composite)
     for (const SliderLabel *label : composite._handle_labels)
         result.append(label->pos());
     return result;
-}
-
-bool show_active(QWidget &window)
-{
-    window.show();
-    QApplication::setActiveWindow(&window);
-    return QTest::qWaitForWindowActive(&window);
 }
 
 // Types `text` into a label as a user does and confirms it with Enter.
@@ -430,7 +425,7 @@ void TestLabeledRange::replacedLabelWithAnOpenEditReportsNothing()
 {
     RangeProbe composite;
     composite.resize(300, 60);
-    QVERIFY(show_active(composite));
+    QVERIFY(test_support::showActive(composite));
     SliderLabel *typing = composite._handle_labels[0];
     typing->setFocus();
     typing->selectAll();
@@ -602,7 +597,7 @@ void TestLabeledRange::typingMovesOnlyItsHandle()
 
     RangeProbe composite;
     composite.resize(300, 60);
-    QVERIFY(show_active(composite));
+    QVERIFY(test_support::showActive(composite));
     QSignalSpy changes(&composite, &QLabeledRangeSlider::valueChanged);
     QSignalSpy finished(&composite, &QLabeledRangeSlider::editingFinished);
 
@@ -647,7 +642,7 @@ void TestLabeledRange::edgeLabelEdits()
     RangeProbe composite;
     composite.resize(400, 60);
     composite.setEdgeLabelMode(mode);
-    QVERIFY(show_active(composite));
+    QVERIFY(test_support::showActive(composite));
     QSignalSpy finished(&composite, &QLabeledRangeSlider::editingFinished);
 
     SliderLabel *label = minimumLabel ? composite._min_label : composite._max_label;
@@ -668,7 +663,7 @@ void TestLabeledRange::valueChangedComesBeforeTheLabelsAndEditingFinishedLast()
 {
     RangeProbe composite;
     composite.resize(300, 60);
-    QVERIFY(show_active(composite));
+    QVERIFY(test_support::showActive(composite));
     QStringList events;
     connect(&composite, &QLabeledRangeSlider::valueChanged, &composite, [&](const QList<int> &value) {
         events << QStringLiteral("value %1, label %2").arg(value[1]).arg(composite._handle_labels[1]->value());
@@ -797,7 +792,7 @@ void TestLabeledRange::doubleRangeSignalAndEdits()
     composite.setRange(0, 99);
     composite.setValue({20.0, 80.0});
     composite.resize(400, 60);
-    QVERIFY(show_active(composite));
+    QVERIFY(test_support::showActive(composite));
     QSignalSpy values(&composite, &QLabeledDoubleRangeSlider::valueChanged);
     type_into(composite._handle_labels[0], QStringLiteral("12.34"));
     QCOMPARE(composite.value(), (QList<double>{12.34, 80.0}));

@@ -1,5 +1,7 @@
 #include "ui_managment/ui_setup/classes_modifications/range_sliders/_labeled.h"
 
+#include "test_support.h"
+
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
@@ -243,9 +245,7 @@ void TestLabeledSingle::typingMovesTheSlider()
 
     SliderProbe composite;
     composite.setValue(12);
-    composite.show();
-    QApplication::setActiveWindow(&composite);
-    QVERIFY(QTest::qWaitForWindowActive(&composite));
+    QVERIFY(test_support::showActive(composite));
     QStringList events;
     connect(&composite, &QLabeledSlider::valueChanged, &composite,
             [&](int v) { events << QStringLiteral("value %1").arg(v); });
