@@ -1,6 +1,7 @@
 #pragma once
 
 #include "analytics/analytics_core.h"
+#include "app_version.h"
 #include "analytics/http_client.h"
 
 #include <QtCore/QByteArray>
@@ -10,8 +11,6 @@
 #include <chrono>
 #include <optional>
 
-// The one version text of the program: the update check, the About box and every usage event.
-inline constexpr char APP_VERSION[] = "1.2.0";
 
 #ifdef Q_OS_WIN
 inline constexpr char UPDATER_PATH[] = "Updater.exe";

@@ -1,8 +1,8 @@
 #include "analytics/analytics_core.h"
 
+#include "app_version.h"
 #include "console_line.h"
 #include "registry_store/registry_store.h"
-#include "startup.h"
 
 #include <QtCore/QEventLoop>
 #include <QtCore/QStringDecoder>
