@@ -1,0 +1,157 @@
+#pragma once
+
+#include "photo_processing/generate_ffmpeg_filters.h"
+#include "photo_processing/settings_template.h"
+#include "photo_processing/worker_class.h"
+
+#include <QtCore/QList>
+#include <QtCore/QPoint>
+#include <QtCore/QRect>
+#include <QtCore/QSet>
+#include <QtCore/QString>
+#include <QtWidgets/QMainWindow>
+
+#include <atomic>
+#include <memory>
+#include <optional>
+
+class ImagePreviewControls;
+class PageManager;
+class PhotoImporter;
+class PhotoImporterContextMenuHandler;
+class PyGrips;
+class QButtonGroup;
+class QListWidgetItem;
+class QWidget;
+class Ui_MainWindow;
+
+// One copy of a batch: the photo and which of its copies, counted from 0.
+struct BatchJob
+{
+    QString photo_path;
+    int copy_index = 0;
+};
+
+// The program's frameless main window. Its fields are the state that the batch controller and
+// the companion controllers share; the companions hold a plain reference back to the window.
+class MainWindow : public QMainWindow
+{
+    Q_OBJECT
+    // The watermark editor reads the photo to paint on through this property.
+    Q_PROPERTY(QString current_photo_path READ current_photo_path_text CONSTANT)
+
+public:
+    explicit MainWindow(const QString &app_version);
+    ~MainWindow() override;
+
+    // Frameless window (main_window_frame.cpp).
+    void initialize_grips();
+
+    void setup_ui_elements();
+    void setup_folders();
+    void setup_connections();
+
+    // Watermark file and places (main_window_photos.cpp).
+    void show_watermark_popup();
+    void handle_coordinates(const WatermarkPlaces &coordinates);
+
+    // Header menu and links (main_window_menu.cpp).
+    void show_about_app_dialog();
+    void open_website_support_url();
+
+    // Current photo (main_window_photos.cpp).
+    void set_current_photo(const QString &photo_path);
+
+    // Batch controller (main_window_batch.cpp).
+    void toggle_batch_uniqueization();
+    void start_batch_uniqueization();
+    void process_next_file();
+    void cancel_batch_processing();
+    void on_worker_finished(int row_index, const QString &output_file);
+    void finalize_batch_uniqueization();
+
+    void show_header_menu();
+
+    void minimize_to_taskbar();
+    void toggle_window_size();
+
+    // Saving folder and watermark file (main_window_photos.cpp).
+    void open_folder_dialog();
+    void open_watermark_file_dialog();
+
+    // The edge bands a point in window coordinates lies in: "top", "bottom", "left", "right".
+    QSet<QString> get_resize_directions(const QPoint &pos) const;
+    Qt::CursorShape get_cursor_shape(const QSet<QString> &directions) const;
+    void update_grips();
+
+    void load_photo_from_list(QListWidgetItem *item);
+
+    // Results table (main_window_results.cpp).
+    void add_row_to_table(const QString &input_file, const QString &output_file,
+                          const ChosenValues &chosen_values);
+
+    void show_tooltip(QWidget *widget, const QString &message);
+
+    void show_table_with_resize();
+
+    void open_website_VQE_url();
+
+    QString current_photo_path_text() const { return current_photo_path.value_or(QString()); }
+
+    QString APP_VERSION;
+    std::unique_ptr<Ui_MainWindow> ui;
+
+    std::unique_ptr<PhotoImporter> photo_importer;
+    std::unique_ptr<PhotoImporterContextMenuHandler> context_menu_handler;
+    std::unique_ptr<PageManager> page_manager;
+    std::unique_ptr<ImagePreviewControls> image_preview_controls;
+    // The exclusive group of the five left-menu buttons.
+    QButtonGroup *menu_button_group = nullptr;
+
+    std::optional<QString> current_photo_path;
+    std::atomic_bool cancel_requested{false};
+    bool batchUniqueizationProcessing = false;
+    bool randomParametersPreviewProcessing = false;
+    bool ffmpegIsBusy = false;
+    // Every started worker whose thread may still run; a worker lives while this list or
+    // current_worker refers to it.
+    QList<std::shared_ptr<Worker>> workers;
+    std::shared_ptr<Worker> current_worker;
+    QList<BatchJob> file_queue;
+    WatermarkPlaces coordinates;
+
+    QString temp_photos_folder;
+    QString temp_thumbnails_folder;
+
+    int total_workers = 0;
+    int completed_workers = 0;
+    QString output_dir;
+
+    bool resizing = false;
+    bool _dragging = false;
+    std::optional<QPoint> start_pos;
+    std::optional<QRect> start_geometry;
+    std::optional<QPoint> _startPos;
+    QSet<QString> resize_directions;
+    int resize_margin = 10;
+
+    PyGrips *grip_top_left = nullptr;
+    PyGrips *grip_top_right = nullptr;
+    PyGrips *grip_bottom_left = nullptr;
+    PyGrips *grip_bottom_right = nullptr;
+    PyGrips *grip_top = nullptr;
+    PyGrips *grip_bottom = nullptr;
+    PyGrips *grip_left = nullptr;
+    PyGrips *grip_right = nullptr;
+
+Q_SIGNALS:
+    void all_workers_finished();
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+};

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QtCore/QString>
+
+class MainWindow;
+
+// The before/after view of the current photo and the one-photo random preview.
+class ImagePreviewControls
+{
+public:
+    explicit ImagePreviewControls(MainWindow &main_window);
+
+    // View (media_player_controls.cpp).
+    void load_before_photo(const QString &photo_path);
+    void load_after_photo(const QString &photo_path);
+    void update_photo_preview();
+    void show_photo_by_index(int index_change);
+
+    // Random preview (media_player_controls_preview.cpp).
+    void toggle_random_parameters_and_preview();
+    void start_photo_preview_processing();
+    void finish_photo_preview_processing(bool success, const QString &photo_path);
+    void cancel_photo_preview_processing();
+
+private:
+    MainWindow &_main_window;
+};

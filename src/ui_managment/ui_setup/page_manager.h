@@ -1,0 +1,21 @@
+#pragma once
+
+class MainWindow;
+class QStackedWidget;
+
+// Brings one settings page to the front and sends that page's usage event.
+class PageManager
+{
+public:
+    explicit PageManager(MainWindow &main_window);
+
+    void show_import_page();
+    void show_photo_parametrs_page();
+    void show_photo_effects_page();
+    void show_watermark_page();
+    void show_saving_parametrs_page();
+
+private:
+    MainWindow &_main_window;
+    QStackedWidget *_stacked_widget;
+};
