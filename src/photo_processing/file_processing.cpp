@@ -18,7 +18,7 @@
 
 namespace {
 
-// How long the stop test may go unasked while ffmpeg writes nothing.
+// How long the stop test may go unasked, whatever ffmpeg writes or does not write.
 constexpr int stop_poll_ms = 100;
 constexpr qint64 md5_chunk_size = 4096;
 
