@@ -230,6 +230,9 @@ bool write_settings_file(const ProcessingSettings &settings, const QString &file
     // The file is rewritten before every copy; writing beside it and renaming keeps a crash or
     // a full disk from leaving a torn file that would reset every setting at the next start.
     QSaveFile file(filename);
+    // A folder that lets us rewrite the file but not create one beside it gets the file
+    // rewritten in place: better than never saving.
+    file.setDirectWriteFallback(true);
     const QByteArray bytes = settings_file_bytes(settings);
     if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
         return true;
@@ -247,6 +250,11 @@ std::optional<nlohmann::ordered_json> load_settings_from_file(const QString &fil
     }
     if (info.isDir()) {
         print_line(QStringLiteral("Error reading %1: it is a folder.").arg(filename));
+        return std::nullopt;
+    }
+    // A FIFO would block the start until someone writes to it; a device may never end.
+    if (!info.isFile()) {
+        print_line(QStringLiteral("Error reading %1: it is not a regular file.").arg(filename));
         return std::nullopt;
     }
 
@@ -269,10 +277,11 @@ std::optional<nlohmann::ordered_json> load_settings_from_file(const QString &fil
         return std::nullopt;
     }
 
-    // The parser would skip a byte-order mark silently; the file format has none.
-    const bool has_bom = bytes.startsWith("\xEF\xBB\xBF");
+    // The parser would skip a byte-order mark silently, and it takes a NUL byte for the end of
+    // the input; neither belongs in the file.
+    const bool foreign_bytes = bytes.startsWith("\xEF\xBB\xBF") || bytes.contains('\0');
     auto document = nlohmann::ordered_json::parse(bytes.constBegin(), bytes.constEnd(), nullptr, false);
-    if (has_bom || document.is_discarded()) {
+    if (foreign_bytes || document.is_discarded()) {
         print_line(QStringLiteral("Error readuing %1. Check the file format.").arg(filename));
         return std::nullopt;
     }
