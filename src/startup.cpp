@@ -144,7 +144,8 @@ QtArguments::QtArguments(const char *program_name)
 
 std::optional<UpdateOffer> check_for_updates(const QUrl &url, std::chrono::milliseconds limit)
 {
-    const http::Reply reply = http::blocking_request(QNetworkRequest(url), http::Method::Get, {}, limit);
+    const http::Reply reply =
+        http::blocking_request(QNetworkRequest(url), http::Method::Get, {}, MANIFEST_SIZE_LIMIT, limit);
     UpdateOffer offer;
     if (const QString error = manifest_error(reply, offer.latest_version, offer.description); !error.isEmpty()) {
         print_line(QStringLiteral("Error checking for updates: ") + error);

@@ -157,6 +157,19 @@ private Q_SLOTS:
         QCOMPARE(out.lines(), QStringList{CHECK_ERROR + reason});
     }
 
+    void oversizedManifestIsCutOff()
+    {
+        // A sound offer, padded with whitespace that JSON allows: only the size is wrong.
+        HttpTestServer server;
+        ScriptedReply reply;
+        reply.body = R"({"version":"9","description":"d"})";
+        reply.trailingSpaces = 64 * 1024 * 1024;
+        server.setReply(MANIFEST_PATH, reply);
+        OutputCapture out;
+        QVERIFY(!check_for_updates(server.url(QString::fromLatin1(MANIFEST_PATH))));
+        QCOMPARE(out.lines(), QStringList{CHECK_ERROR + QStringLiteral("the answer is larger than 1048576 bytes")});
+    }
+
     void unreachableOrUnsetHostFailsAtOnce()
     {
         OutputCapture out;
