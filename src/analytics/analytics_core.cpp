@@ -21,12 +21,13 @@
 
 namespace {
 
-const QString IDENTITY_KEY = QStringLiteral("Software\\HalvekSoftware");
-const QString USER_ID_VALUE = QStringLiteral("user_id");
-const QString CLIENT_ID_VALUE = QStringLiteral("client_id");
-const QString CONNECTION_ERROR_LINE =
-    QStringLiteral("Error sending an event. Please check internet connection and try again later.");
-const QString IP_REQUEST_FAILED = QStringLiteral("ip_request_failed");
+// Literal views, not QString globals: nothing to construct before main or destroy after it.
+constexpr QLatin1String IDENTITY_KEY("Software\\HalvekSoftware");
+constexpr QLatin1String USER_ID_VALUE("user_id");
+constexpr QLatin1String CLIENT_ID_VALUE("client_id");
+constexpr QLatin1String CONNECTION_ERROR_LINE(
+    "Error sending an event. Please check internet connection and try again later.");
+constexpr QLatin1String IP_REQUEST_FAILED("ip_request_failed");
 // Both identity answers are a few short JSON members.
 constexpr qint64 PUBLIC_IP_SIZE_LIMIT = 16 * 1024;
 constexpr qint64 WEBHOOK_SIZE_LIMIT = 64 * 1024;
