@@ -243,7 +243,11 @@ private Q_SLOTS:
         QCOMPARE(out.lines().size(), 2);
         QVERIFY2(out.lines().constFirst().startsWith(QStringLiteral(R"({"client_id":"C")")),
                  qPrintable(out.lines().constFirst()));
+#ifndef __SANITIZE_ADDRESS__   // AddressSanitizer holds freed memory back, so the peak says nothing there
         QVERIFY2(grownMiB < 128, qPrintable(QString::number(grownMiB)));
+#else
+        Q_UNUSED(grownMiB);
+#endif
     }
 
     void storedIdentityIsUsedWithoutRequests_data()
