@@ -3,8 +3,16 @@
 
 #include <QtWidgets/QApplication>
 
+#ifndef Q_OS_WIN
+#include <csignal>
+#endif
+
 int main(int argc, char *argv[])
 {
+#ifndef Q_OS_WIN
+    // A closed reader of our output (`glimmerane | head`) must only fail the write, not end us.
+    std::signal(SIGPIPE, SIG_IGN);
+#endif
     reopen_missing_standard_streams();
 
     // The blocking identity and manifest requests need Qt's event loop, so the application

@@ -36,7 +36,9 @@ private:
         QStringList lines;
     };
 
-    Run run(bool withoutStandardStreams = false)
+    enum class Streams { Inherited, Missing, ClosedPipe };
+
+    Run run(Streams streams = Streams::Inherited)
     {
         QProcess process;
         process.setProgram(m_program);
@@ -47,11 +49,21 @@ private:
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_dir->filePath(QStringLiteral("config")));
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         process.setProcessEnvironment(environment);
-        if (withoutStandardStreams) {
+        if (streams == Streams::Missing) {
             process.setChildProcessModifier([] {
                 close(STDIN_FILENO);
                 close(STDOUT_FILENO);
                 close(STDERR_FILENO);
+            });
+        } else if (streams == Streams::ClosedPipe) {
+            // As in `glimmerane | true`: the reader has gone before the first line is written.
+            process.setChildProcessModifier([] {
+                int ends[2];
+                if (pipe(ends) == 0) {
+                    close(ends[0]);
+                    dup2(ends[1], STDOUT_FILENO);
+                    close(ends[1]);
+                }
             });
         }
         process.start();
@@ -125,12 +137,21 @@ private Q_SLOTS:
 
     void runsWithoutStandardStreams()
     {
-        const Run result = run(true);
+        const Run result = run(Streams::Missing);
         QCOMPARE(result.exitCode, 0);
         // Files opened while standard output is missing could be handed its descriptor.
         const QByteArray store = m_dir->readFile(QStringLiteral("config/glimmerane/registry.ini"));
         QVERIFY2(store.contains("user_id=\"MjAzLjAuMTEzLjc=\""), store.constData());
         QVERIFY2(!store.contains("Successfully"), store.constData());
+    }
+
+    void outputIntoAClosedPipeDoesNotStopTheProgram()
+    {
+        const Run result = run(Streams::ClosedPipe);
+        QCOMPARE(result.exitCode, 0);
+        const QByteArray store = m_dir->readFile(QStringLiteral("config/glimmerane/registry.ini"));
+        QVERIFY2(store.contains("user_id=\"MjAzLjAuMTEzLjc=\"") && store.contains("client_id="), store.constData());
+        QCOMPARE(m_server->requestsTo(MANIFEST_PATH).size(), 1);
     }
 };
 
