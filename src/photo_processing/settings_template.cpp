@@ -59,7 +59,8 @@ public:
     {
         static constexpr char hex[] = "0123456789abcdef";
         m_out += '"';
-        for (const char c : text.toUtf8()) {
+        const QByteArray bytes = text.toUtf8();
+        for (const char c : bytes) {
             switch (c) {
             case '"': m_out += "\\\""; break;
             case '\\': m_out += "\\\\"; break;
@@ -271,7 +272,8 @@ std::optional<nlohmann::ordered_json> load_settings_from_file(const QString &fil
     file.close();
 
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    [[maybe_unused]] const QString text = utf8(bytes);
+    // Decoding is the check; the parser reads the bytes themselves.
+    static_cast<void>(QString(utf8(bytes)));
     if (utf8.hasError()) {
         print_line(QStringLiteral("Error reading %1: the file is not UTF-8 text.").arg(filename));
         return std::nullopt;
