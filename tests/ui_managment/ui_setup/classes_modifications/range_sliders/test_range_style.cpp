@@ -135,6 +135,13 @@ private Q_SLOTS:
         QTest::newRow("blank after the parenthesis") << "rgba( 10, 20, 30)" << QSlider::NoTicks << fallback;
         QTest::newRow("fractional alpha") << "rgba(10, 20, 30, 0.5)" << QSlider::NoTicks << fallback;
         QTest::newRow("nothing readable") << "not a colour" << QSlider::NoTicks << fallback;
+        // Any Unicode white space separates the numbers; only ASCII digits are numbers.
+        QTest::newRow("tab") << "rgb(10,\t20,\t30)" << QSlider::NoTicks << QColor(10, 20, 30);
+        QTest::newRow("no-break space") << "rgb(10,\u00A020,\u00A030)" << QSlider::NoTicks << QColor(10, 20, 30);
+        QTest::newRow("em, ideographic and narrow spaces") << "rgba(10,\u200320,\u300030,\u202F40)"
+                                                          << QSlider::NoTicks << QColor(10, 20, 30, 40);
+        QTest::newRow("line separator") << "rgb(10,\u202820, 30)" << QSlider::NoTicks << QColor(10, 20, 30);
+        QTest::newRow("digits of another script") << "rgb(\u0661\u0660, 20, 30)" << QSlider::NoTicks << fallback;
     }
 
     void fillTexts()
@@ -164,6 +171,9 @@ private Q_SLOTS:
             << QGradient::LinearGradient << QList<double>{0, 0, 1, 0};
         QTest::newRow("radial") << "qradialgradient(cx:0.5, cy:0.5, radius:0.4, fx:0.3, fy:0.2, " + stops
                                 << QGradient::RadialGradient << QList<double>{0.5, 0.5, 0.4, 0.3, 0.2};
+        QTest::newRow("linear, no-break spaces")
+            << "qlineargradient(x1:\u00A00,\u00A0y1:0, x2:1, y2:0, stop:0\u00A0#FF0000,\u00A0stop:1\u00A0#0000FF)"
+            << QGradient::LinearGradient << QList<double>{0, 0, 1, 0};
         QTest::newRow("spread first") << "qlineargradient(spread:pad, x1:0, y1:0, x2:1, y2:0, " + stops
                                       << QGradient::NoGradient << QList<double>{};
         QTest::newRow("negative coordinate") << "qlineargradient(x1:-1, y1:0, x2:1, y2:0, " + stops
