@@ -25,7 +25,23 @@ struct AppSheet
     ~AppSheet() { qApp->setStyleSheet(QString()); }
 };
 
+// Opens the bar's rectangle, which the slider paints from its style record.
+class BarProbe : public QRangeSlider
+{
+public:
+    using QRangeSlider::QRangeSlider;
+    QRectF bar() const
+    {
+        QStyleOptionSlider opt = _styleOption();
+        return _barRect(opt);
+    }
+};
+
+enum class SheetPlace { Own, ParentBeforeSlider, OwnMonterey };
+
 } // namespace
+
+Q_DECLARE_METATYPE(SheetPlace)
 
 class TestRangeStyle : public QObject
 {
@@ -285,6 +301,46 @@ private Q_SLOTS:
         QCOMPARE(slider->_style.thickness(option(Qt::Vertical)), vertical);
         QCOMPARE(slider->_style.has_stylesheet, hasSheet);
         QVERIFY(!slider->_style._macpatch);
+    }
+
+    void sheetsGivenBeforeTheFirstShowAreRead_data()
+    {
+        QTest::addColumn<SheetPlace>("place");
+        QTest::addColumn<double>("thickness");
+        QTest::addColumn<bool>("hasSheet");
+        QTest::addColumn<bool>("macpatch");
+        QTest::newRow("own sheet") << SheetPlace::Own << 10.0 << true << false;
+        QTest::newRow("parent's sheet, set before the slider exists") << SheetPlace::ParentBeforeSlider << 7.0 << true
+                                                                      << false;
+        QTest::newRow("own macOS patch sheet") << SheetPlace::OwnMonterey << 4.0 << false << true;
+    }
+
+    void sheetsGivenBeforeTheFirstShowAreRead()
+    {
+        QFETCH(SheetPlace, place);
+        QFETCH(double, thickness);
+        QFETCH(bool, hasSheet);
+        QFETCH(bool, macpatch);
+        // Nothing here has been shown or polished yet when its sheet is set.
+        QWidget window;
+        if (place == SheetPlace::ParentBeforeSlider)
+            window.setStyleSheet(QStringLiteral("QSlider::groove:horizontal { height: 7px }"));
+        auto *slider = new BarProbe(Qt::Horizontal, &window);
+        if (place == SheetPlace::Own)
+            slider->setStyleSheet(QStringLiteral("QSlider::groove:horizontal { height: 10px }"));
+        else if (place == SheetPlace::OwnMonterey)
+            slider->setStyleSheet(MONTEREY_SLIDER_STYLES_FIX);
+        slider->setGeometry(10, 10, 300, 40);
+        window.resize(320, 60);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        QCOMPARE(slider->_style.has_stylesheet, hasSheet);
+        QCOMPARE(slider->_style._macpatch, macpatch);
+        QCOMPARE(slider->bar().height(), thickness);
+        // Under a sheet the bar lies centred on the groove; under the patch no default shift applies.
+        const QStyleOptionSlider opt = slider->_styleOption();
+        QCOMPARE(slider->_style.offset(opt), 0.0);
     }
 
     void aStyleSheetTurnsTheDefaultsOff()
