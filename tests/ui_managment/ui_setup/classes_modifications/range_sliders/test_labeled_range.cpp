@@ -11,6 +11,7 @@
 #include <QtWidgets/QStyleFactory>
 
 #include <cmath>
+#include <functional>
 #include <optional>
 
 namespace {
@@ -58,7 +59,8 @@ QList<QWidget *> layout_order(QWidget &composite)
 
 // Where each handle label belongs: its offset from the handle centre, truncated toward zero,
 // then pushed clear of the label placed before it.
-QList<QPoint> expected_positions(RangeProbe &composite)
+template <class Composite>
+QList<QPoint> expected_positions(Composite &composite)
 {
     const bool horizontal = composite.orientation() == Qt::Horizontal;
     const LabelPosition where = composite.handleLabelPosition();
@@ -96,7 +98,8 @@ QList<QPoint> expected_positions(RangeProbe &composite)
     return result;
 }
 
-QList<QPoint> actual_positions(const RangeProbe &composite)
+template <class Composite>
+QList<QPoint> actual_positions(const Composite &composite)
 {
     QList<QPoint> result;
     for (const SliderLabel *label : composite._handle_labels)
@@ -120,6 +123,8 @@ QList<int> ints(std::initializer_list<int> values)
 
 } // namespace
 
+Q_DECLARE_METATYPE(std::function<void(QLabeledRangeSlider &)>)
+
 class TestLabeledRange : public QObject
 {
     Q_OBJECT
@@ -142,6 +147,8 @@ private slots:
     void overlapGuardSpacesCloseLabels_data();
     void overlapGuardSpacesCloseLabels();
     void hiddenHandleLabelsKeepTheirPlaces();
+    void labelsFollowTheirHandlesOnceTheLayoutSettles_data();
+    void labelsFollowTheirHandlesOnceTheLayoutSettles();
 
     void handleCountRebuildsTheLabels();
     void replacedLabelWithAnOpenEditReportsNothing();
@@ -380,6 +387,75 @@ void TestLabeledRange::hiddenHandleLabelsKeepTheirPlaces()
     QCOMPARE(actual_positions(composite), before);
     for (SliderLabel *label : composite._handle_labels)
         QVERIFY(!label->isVisible());
+}
+
+using CompositeOp = std::function<void(QLabeledRangeSlider &)>;
+
+void TestLabeledRange::labelsFollowTheirHandlesOnceTheLayoutSettles_data()
+{
+    QTest::addColumn<bool>("real");
+    QTest::addColumn<CompositeOp>("op");
+
+    // Each of these changes the room the layout gives the inner slider, or a label's size, after
+    // the labels were placed.
+    const auto wide = [](QLabeledRangeSlider &c) { c.setRange(0, 1000000); };
+    QTest::newRow("setRange") << false << CompositeOp(wide);
+    QTest::newRow("setRange, then setValue") << false << CompositeOp([wide](QLabeledRangeSlider &c) {
+        wide(c);
+        c.setValue({200000, 800000});
+    });
+    QTest::newRow("forwarded setMaximum")
+        << false << CompositeOp([](QLabeledRangeSlider &c) { c.setMaximum(1000000); });
+    QTest::newRow("edge labels hidden")
+        << false << CompositeOp([](QLabeledRangeSlider &c) { c.setEdgeLabelMode(EdgeLabelMode::NoLabel); });
+    QTest::newRow("edge labels to value mode") << false << CompositeOp([wide](QLabeledRangeSlider &c) {
+        wide(c);
+        c.setEdgeLabelMode(EdgeLabelMode::LabelIsValue);
+    });
+    QTest::newRow("three handles") << false << CompositeOp([wide](QLabeledRangeSlider &c) {
+        wide(c);
+        c.setValue({10, 500000, 900000});
+    });
+    QTest::newRow("inverted appearance") << false << CompositeOp([wide](QLabeledRangeSlider &c) {
+        wide(c);
+        c.setInvertedAppearance(true);
+    });
+    QTest::newRow("labels below") << false << CompositeOp([wide](QLabeledRangeSlider &c) {
+        wide(c);
+        c.setHandleLabelPosition(LabelPosition::LabelsBelow);
+    });
+    QTest::newRow("typed maximum") << false << CompositeOp([](QLabeledRangeSlider &c) {
+        auto &probe = static_cast<RangeProbe &>(c);
+        probe._max_label->setValue(1000000);
+        emit probe._max_label->editingFinished();
+    });
+    QTest::newRow("real: more decimals") << true << CompositeOp([](QLabeledRangeSlider &c) {
+        static_cast<DoubleRangeProbe &>(c).setDecimals(5);
+    });
+}
+
+void TestLabeledRange::labelsFollowTheirHandlesOnceTheLayoutSettles()
+{
+    QFETCH(bool, real);
+    QFETCH(CompositeOp, op);
+
+    const auto check = [&op](auto &composite) {
+        composite.resize(500, 60);
+        composite.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&composite));
+        QCOMPARE(actual_positions(composite), expected_positions(composite));
+        op(composite);
+        // The layout request that the change posted is handled at the event loop's next turn.
+        QCoreApplication::processEvents();
+        QCOMPARE(actual_positions(composite), expected_positions(composite));
+    };
+    if (real) {
+        DoubleRangeProbe composite;
+        check(composite);
+    } else {
+        RangeProbe composite;
+        check(composite);
+    }
 }
 
 void TestLabeledRange::handleCountRebuildsTheLabels()
