@@ -4,6 +4,7 @@
 
 #include <QtCore/QEvent>
 #include <QtCore/QScopedValueRollback>
+#include <QtGui/QWheelEvent>
 #include <QtWidgets/QBoxLayout>
 
 #include <algorithm>
@@ -228,6 +229,11 @@ void QLabeledRangeSlider::resizeEvent(QResizeEvent *event)
 {
     QAbstractSlider::resizeEvent(event);
     _reposition_labels();
+}
+
+void QLabeledRangeSlider::wheelEvent(QWheelEvent *event)
+{
+    event->ignore();
 }
 
 bool QLabeledRangeSlider::eventFilter(QObject *watched, QEvent *event)

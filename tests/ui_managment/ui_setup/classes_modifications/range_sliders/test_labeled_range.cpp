@@ -1,5 +1,6 @@
 #include "ui_managment/ui_setup/classes_modifications/range_sliders/_labeled.h"
 
+#include "slider_test_helpers.h"
 #include "test_support.h"
 
 #include <QtCore/QPointer>
@@ -121,9 +122,13 @@ QList<int> ints(std::initializer_list<int> values)
     return QList<int>(values);
 }
 
+// Where the wheel is turned over a labeled slider.
+enum class WheelSpot { Slider, HandleLabel, Margin };
+
 } // namespace
 
 Q_DECLARE_METATYPE(std::function<void(QLabeledRangeSlider &)>)
+Q_DECLARE_METATYPE(WheelSpot)
 
 class TestLabeledRange : public QObject
 {
@@ -147,6 +152,8 @@ private slots:
     void overlapGuardSpacesCloseLabels_data();
     void overlapGuardSpacesCloseLabels();
     void hiddenHandleLabelsKeepTheirPlaces();
+    void wheelStepsTheSliderCannotUseScrollThePage_data();
+    void wheelStepsTheSliderCannotUseScrollThePage();
     void labelsFollowTheirHandlesOnceTheLayoutSettles_data();
     void labelsFollowTheirHandlesOnceTheLayoutSettles();
 
@@ -179,6 +186,7 @@ private slots:
 void TestLabeledRange::initTestCase()
 {
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QApplication::setWheelScrollLines(3);
 }
 
 void TestLabeledRange::init()
@@ -387,6 +395,63 @@ void TestLabeledRange::hiddenHandleLabelsKeepTheirPlaces()
     QCOMPARE(actual_positions(composite), before);
     for (SliderLabel *label : composite._handle_labels)
         QVERIFY(!label->isVisible());
+}
+
+void TestLabeledRange::wheelStepsTheSliderCannotUseScrollThePage_data()
+{
+    QTest::addColumn<WheelSpot>("spot");
+    QTest::addColumn<QList<int>>("start");
+    QTest::addColumn<int>("notches");
+    QTest::addColumn<QList<int>>("after");
+    QTest::addColumn<bool>("pageScrolls");
+
+    const QList<int> middle{-10, 10};
+    const QList<int> top{30, 50};
+    const QList<int> bottom{-50, -30};
+    QTest::newRow("slider moves up") << WheelSpot::Slider << middle << 1 << QList<int>{-7, 13} << false;
+    QTest::newRow("slider moves down from the maximum") << WheelSpot::Slider << top << -1 << QList<int>{27, 47}
+                                                        << false;
+    QTest::newRow("slider at the maximum, wheel up") << WheelSpot::Slider << top << 3 << top << true;
+    QTest::newRow("slider at the minimum, wheel down") << WheelSpot::Slider << bottom << -3 << bottom << true;
+    QTest::newRow("over a handle label") << WheelSpot::HandleLabel << middle << 3 << middle << true;
+    QTest::newRow("over the room left for the labels") << WheelSpot::Margin << middle << 3 << middle << true;
+}
+
+void TestLabeledRange::wheelStepsTheSliderCannotUseScrollThePage()
+{
+    QFETCH(WheelSpot, spot);
+    QFETCH(QList<int>, start);
+    QFETCH(int, notches);
+    QFETCH(QList<int>, after);
+    QFETCH(bool, pageScrolls);
+
+    auto *preset = new PresetLike;
+    ScrollingPage page(preset);
+    preset->setValue(start);
+    QVERIFY(page.show(preset));
+
+    QWidget *target = preset;
+    QPoint where = preset->mapTo(&page.area, QPoint(preset->width() - 3, 3));
+    if (spot == WheelSpot::Slider)
+        target = preset->slider();
+    else if (spot == WheelSpot::HandleLabel)
+        target = preset->handleLabels()[0];
+    if (target != preset)
+        where = centreInWindow(target);
+    QWidget *hit = page.area.childAt(where);
+    QVERIFY(hit == target || target->isAncestorOf(hit));
+
+    const int scrolled = page.bar()->value();
+    const double label = preset->handleLabels()[0]->value();
+    const int step = notches > 0 ? 1 : -1;
+    for (int i = 0; i < std::abs(notches); ++i)
+        wheelAt(&page.area, where, step);
+
+    QCOMPARE(preset->value(), after);
+    QCOMPARE(page.bar()->value(), scrolled + (pageScrolls ? page.scrollFor(notches) : 0));
+    QCOMPARE(preset->handleLabels()[0]->value(), label == start[0] ? double(after[0]) : label);
+    // The composite's own slider model is never moved by the wheel.
+    QCOMPARE(static_cast<QAbstractSlider *>(preset)->value(), 0);
 }
 
 using CompositeOp = std::function<void(QLabeledRangeSlider &)>;
