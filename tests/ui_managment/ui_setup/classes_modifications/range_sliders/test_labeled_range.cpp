@@ -489,6 +489,12 @@ void TestLabeledRange::labelsFollowTheirHandlesOnceTheLayoutSettles_data()
         wide(c);
         c.setHandleLabelPosition(LabelPosition::LabelsBelow);
     });
+    QTest::newRow("tick marks below")
+        << false << CompositeOp([](QLabeledRangeSlider &c) { c.setTickPosition(QSlider::TicksBelow); });
+    QTest::newRow("vertical") << false << CompositeOp([wide](QLabeledRangeSlider &c) {
+        wide(c);
+        c.setOrientation(Qt::Vertical);
+    });
     QTest::newRow("typed maximum") << false << CompositeOp([](QLabeledRangeSlider &c) {
         auto &probe = static_cast<RangeProbe &>(c);
         probe._max_label->setValue(1000000);
