@@ -86,6 +86,13 @@ protected:
     QLabeledRangeSlider(const _RangeSliderBinding &binding, Qt::Orientation orientation, QWidget *parent);
 
     void resizeEvent(QResizeEvent *event) override;
+    // A wheel step the inner slider leaves unused, or one over a label or the room around the
+    // slider, goes on to the parent (a settings page's scroll area): the composite's own slider
+    // model is idle and must not take it.
+    void wheelEvent(QWheelEvent *event) override;
+    // Places the handle labels again whenever the layout moves or sizes the inner slider, or a
+    // handle label measures itself anew.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
     void _on_range_changed(double min, double max);
 
@@ -106,6 +113,7 @@ private:
     void _max_label_edited(double value);
 
     const _RangeSliderBinding &_binding;
+    bool _placing_labels = false;
 };
 
 // The labeled range slider over real values: every label shows two decimals unless told

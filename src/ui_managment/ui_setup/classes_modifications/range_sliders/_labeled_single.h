@@ -61,6 +61,10 @@ signals:
 protected:
     QLabeledSlider(const _SingleSliderBinding &binding, Qt::Orientation orientation, QWidget *parent);
 
+    // A wheel step the inner slider or the label leaves unused goes on to the parent: the
+    // composite's own slider model is idle and must not take it.
+    void wheelEvent(QWheelEvent *event) override;
+
     QSlider *_slider = nullptr;
     SliderLabel *_label = nullptr;
     EdgeLabelMode _edge_label_mode = EdgeLabelMode::LabelIsValue;

@@ -93,7 +93,7 @@ Q_SIGNALS:
 
 protected:
     double _type_cast(double val) const override { return val; }
-    bool _accepts_limit(double) const override { return true; }
+    bool _accepts_limit(double limit) const override { return _GenericSlider::_accepts_limit(limit); }
     void _emitValueChanged() override;
     void _emitRangeChanged() override;
 };
