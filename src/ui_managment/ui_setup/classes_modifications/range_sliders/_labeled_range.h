@@ -1,5 +1,9 @@
 #pragma once
 
+// The typed signals here hide QAbstractSlider's integer ones on purpose: callers connect to the
+// typed names, and the integer ones are never emitted.
+// clazy:excludeall=overloaded-signal,overridden-signal
+
 #include "ui_managment/ui_setup/classes_modifications/range_sliders/_labeled_base.h"
 #include "ui_managment/ui_setup/classes_modifications/range_sliders/_labeled_label.h"
 #include "ui_managment/ui_setup/classes_modifications/range_sliders/_sliders.h"
@@ -45,7 +49,8 @@ class _RangeSliderBindingOf;
 class QLabeledRangeSlider : public _SliderProxy<QLabeledRangeSlider, QRangeSlider, QAbstractSlider>
 {
     Q_OBJECT
-    Q_PROPERTY(QBrush barColor READ _getBarColor WRITE _setBarColor)
+    // Set from style sheets; nobody observes it.
+    Q_PROPERTY(QBrush barColor READ _getBarColor WRITE _setBarColor) // clazy:exclude=qproperty-without-notify
 
     template <class, class, class>
     friend class _SliderProxy;
