@@ -2,6 +2,7 @@
 #include "console_line.h"
 #include "main_window.h"
 #include "startup.h"
+#include "ui_managment/ui_functions/photo_reading.h"
 
 #include <QtWidgets/QApplication>
 
@@ -33,6 +34,7 @@ int main(int argc, char *argv[])
         return 0;
     }
 
+    allow_large_photos();
     std::unique_ptr<MainWindow> window;
     try {
         window = std::make_unique<MainWindow>(QString::fromLatin1(APP_VERSION));
