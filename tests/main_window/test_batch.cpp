@@ -153,7 +153,7 @@ private Q_SLOTS:
         w.ui->SavingFolderLineEdit->setText(folder);
         w.ui->photoSettingsStackedWidget->setCurrentWidget(w.ui->photoEffectsPage);
         w.ffmpegIsBusy = w.randomParametersPreviewProcessing = previewRuns;
-        const int before = m_env->events->count();
+        const int before = m_env->event_count();
 
         w.toggle_batch_uniqueization();
 
@@ -169,7 +169,7 @@ private Q_SLOTS:
         QVERIFY(!w.batchUniqueizationProcessing);
         QCOMPARE(w.ffmpegIsBusy, previewRuns);
         QVERIFY(w.ui->bottomFrame->isHidden());
-        QCOMPARE(m_env->events->since(before, int(events.size())), sorted(events));
+        QCOMPARE(m_env->events_since(before, int(events.size())), sorted(events));
         QVERIFY(!QFileInfo::exists(path(QStringLiteral("out"))));
     }
 
@@ -200,7 +200,7 @@ private Q_SLOTS:
             w.coordinates = {QPoint(3, 4)};
         w.ui->resultingPhotosTableWidget->setRowCount(1);   // a row of an earlier batch
         w.ui->resultingPhotosTableWidget->setItem(0, 0, new QTableWidgetItem(QStringLiteral("old")));
-        const int before = m_env->events->count();
+        const int before = m_env->event_count();
 
         w.toggle_batch_uniqueization();
 
@@ -213,7 +213,7 @@ private Q_SLOTS:
         QCOMPARE(w.ui->batchUniqueizationButton->text(), QStringLiteral("Запуск"));
         QVERIFY(!w.batchUniqueizationProcessing);
         QVERIFY(!w.ffmpegIsBusy);
-        QCOMPARE(m_env->events->since(before, 3),
+        QCOMPARE(m_env->events_since(before, 3),
                  sorted({STARTED_EVENT, QStringLiteral("show_watermark_page"), CANCELED_EVENT}));
         QVERIFY(!QFileInfo::exists(path(QStringLiteral("out"))));
     }
@@ -235,7 +235,7 @@ private Q_SLOTS:
         installFakeFfmpeg(COPYING);
         MainWindow &w = prepared({QStringLiteral("a.jpg"), QStringLiteral("b.png")}, 3, oneFolder);
         const QDateTime before_start = QDateTime::currentDateTime();
-        const int before = m_env->events->count();
+        const int before = m_env->event_count();
 
         QVERIFY(run_batch(w));
 
@@ -256,7 +256,7 @@ private Q_SLOTS:
         QCOMPARE(w.ui->batchUniqueizationButton->text(), QStringLiteral("Запуск"));
         QVERIFY(!w.ffmpegIsBusy);
         QVERIFY(w.workers.size() <= 1);
-        QCOMPARE(m_env->events->since(before, 2), sorted({STARTED_EVENT, FINISHED_EVENT}));
+        QCOMPARE(m_env->events_since(before, 2), sorted({STARTED_EVENT, FINISHED_EVENT}));
     }
 
     void copyNamesFollowThePhotoName_data()
@@ -295,14 +295,14 @@ private Q_SLOTS:
         w.ui->addWatermarkStatus->setChecked(true);
         w.ui->watermarkPathLine->setText(writeTestImage(path(QStringLiteral("mark.png")), 8, 8, Qt::red));
         w.coordinates = {QPoint(10, 10), QPoint(30, 20), QPoint(50, 40)};
-        const int before = m_env->events->count();
+        const int before = m_env->event_count();
         QVERIFY(run_batch(w));
         QCOMPARE(rows(w), 4);
         for (int row = 0; row < 4; ++row) {
             verify_written_row(row, path(row < 2 ? QStringLiteral("a.jpg") : QStringLiteral("b.png")));
             QVERIFY(!cell(w, row, 2).isEmpty());
         }
-        QCOMPARE(m_env->events->since(before, 2), sorted({STARTED_EVENT, FINISHED_EVENT}));
+        QCOMPARE(m_env->events_since(before, 2), sorted({STARTED_EVENT, FINISHED_EVENT}));
     }
 
     void cancelDuringTheThirdOfSixCopies()
@@ -311,7 +311,7 @@ private Q_SLOTS:
                           "if [ $n -eq 3 ]; then touch third_started; " + LOOP_UNTIL_KILLED + "fi\n"
                           "cp \"$3\" \"$out\"\n");
         MainWindow &w = prepared({QStringLiteral("a.jpg"), QStringLiteral("b.jpg")}, 3);
-        const int before = m_env->events->count();
+        const int before = m_env->event_count();
         w.toggle_batch_uniqueization();
         QCOMPARE(w.ui->batchUniqueizationButton->text(), QStringLiteral("Остановить"));
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(path(QStringLiteral("third_started"))), 20000);
@@ -329,7 +329,7 @@ private Q_SLOTS:
         verify_written_row(1, path(QStringLiteral("a.jpg")));
         QCOMPARE(cell(w, 2, 12), QString());
         QVERIFY(!QFileInfo::exists(cell(w, 2, 0)));
-        QCOMPARE(m_env->events->since(before, 3), sorted({STARTED_EVENT, CANCELED_EVENT, FINISHED_EVENT}));
+        QCOMPARE(m_env->events_since(before, 3), sorted({STARTED_EVENT, CANCELED_EVENT, FINISHED_EVENT}));
         QVERIFY(m_out->lines().contains(QStringLiteral("Batch processing was terminated.")));
     }
 
@@ -337,7 +337,7 @@ private Q_SLOTS:
     {
         installFakeFfmpeg(LAST_ARGUMENT + "printf '%s\\n' \"$3\" >> jobs.txt\necho 'broken input' >&2\nexit 1\n");
         MainWindow &w = prepared({QStringLiteral("a.jpg"), QStringLiteral("b.jpg")}, 1);
-        const int before = m_env->events->count();
+        const int before = m_env->event_count();
         QVERIFY(run_batch(w));
         QCOMPARE(rows(w), 2);
         for (int row = 0; row < 2; ++row) {
@@ -345,7 +345,7 @@ private Q_SLOTS:
             QCOMPARE(cell(w, row, 12), QString());
         }
         QCOMPARE(lines_of(path(QStringLiteral("jobs.txt"))).size(), 2);
-        QCOMPARE(m_env->events->since(before, 2), sorted({STARTED_EVENT, FINISHED_EVENT}));
+        QCOMPARE(m_env->events_since(before, 2), sorted({STARTED_EVENT, FINISHED_EVENT}));
     }
 
     void batchesNeverShareAFolder()
@@ -412,7 +412,7 @@ private Q_SLOTS:
                           "cp \"$3\" \"$out\"\n");
         m_env->dir.writeFile(QStringLiteral("slow"), "");
         MainWindow &w = prepared({QStringLiteral("a.jpg"), QStringLiteral("b.jpg")}, 2);
-        const int before = m_env->events->count();
+        const int before = m_env->event_count();
         w.toggle_batch_uniqueization();
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(path(QStringLiteral("slow_started"))), 20000);
         QFile::remove(path(QStringLiteral("slow")));
@@ -428,7 +428,7 @@ private Q_SLOTS:
         QCOMPARE(w.completed_workers, 4);
         for (int row = 0; row < 4; ++row)
             verify_written_row(row, path(row < 2 ? QStringLiteral("a.jpg") : QStringLiteral("b.jpg")));
-        QCOMPARE(m_env->events->since(before, 4), sorted({STARTED_EVENT, CANCELED_EVENT, STARTED_EVENT, FINISHED_EVENT}));
+        QCOMPARE(m_env->events_since(before, 4), sorted({STARTED_EVENT, CANCELED_EVENT, STARTED_EVENT, FINISHED_EVENT}));
     }
 
     void copyThatCannotBePreparedReadsError_data()
@@ -457,7 +457,7 @@ private Q_SLOTS:
         installFakeFfmpeg(ffmpeg);
         const bool three_photos = failure == QLatin1String("photo");
         MainWindow &w = three_photos ? prepared({"a.jpg", "missing.jpg", "c.jpg"}, 1) : prepared({"a.jpg"}, 3);
-        const int before = m_env->events->count();
+        const int before = m_env->event_count();
         w.toggle_batch_uniqueization();
         if (failure == QLatin1String("watermark")) {
             QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(path(QStringLiteral("started"))), 20000);
@@ -482,7 +482,7 @@ private Q_SLOTS:
             QCOMPARE(cell(w, 1, 11), QString());
         QVERIFY(!w.ffmpegIsBusy);
         QCOMPARE(w.ui->batchUniqueizationButton->text(), QStringLiteral("Запуск"));
-        QCOMPARE(m_env->events->since(before, 2), sorted({STARTED_EVENT, FINISHED_EVENT}));
+        QCOMPARE(m_env->events_since(before, 2), sorted({STARTED_EVENT, FINISHED_EVENT}));
     }
 
     void settingsThatCannotBeSavedEndTheStart()
@@ -490,14 +490,14 @@ private Q_SLOTS:
         installFakeFfmpeg(COPYING);
         MainWindow &w = prepared({QStringLiteral("a.jpg")}, 2);
         QVERIFY(QDir().mkpath(path(QStringLiteral("settings"))));
-        const int before = m_env->events->count();
+        const int before = m_env->event_count();
         w.toggle_batch_uniqueization();
         QVERIFY(!w.batchUniqueizationProcessing);
         QVERIFY(!w.ffmpegIsBusy);
         QCOMPARE(w.ui->batchUniqueizationButton->text(), QStringLiteral("Запуск"));
         QCOMPARE(rows(w), 0);
         QVERIFY(w.workers.isEmpty());
-        QCOMPARE(m_env->events->since(before, 2), sorted({STARTED_EVENT, CANCELED_EVENT}));
+        QCOMPARE(m_env->events_since(before, 2), sorted({STARTED_EVENT, CANCELED_EVENT}));
         QVERIFY(!QFileInfo::exists(path(QStringLiteral("out"))));
     }
 
@@ -507,7 +507,7 @@ private Q_SLOTS:
         for (int i = 0; i < 10; ++i)
             missing << QStringLiteral("missing%1.jpg").arg(i);
         MainWindow &w = prepared(missing, 1000);
-        const int before = m_env->events->count();
+        const int before = m_env->event_count();
         w.toggle_batch_uniqueization();
         QVERIFY(!w.batchUniqueizationProcessing);
         QVERIFY(!w.ffmpegIsBusy);
@@ -518,7 +518,7 @@ private Q_SLOTS:
                 QFAIL(qPrintable(QStringLiteral("row %1 reads %2").arg(row).arg(cell(w, row, 1))));
         }
         QCOMPARE(cell(w, 9999, 0), w.output_dir + QStringLiteral("/pack999/missing9.jpg"));
-        QCOMPARE(m_env->events->since(before, 2), sorted({STARTED_EVENT, FINISHED_EVENT}));
+        QCOMPARE(m_env->events_since(before, 2), sorted({STARTED_EVENT, FINISHED_EVENT}));
     }
 };
 
