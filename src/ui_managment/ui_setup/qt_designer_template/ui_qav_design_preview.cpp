@@ -335,7 +335,7 @@ void Ui_MainWindow::setupPreviewPanel()
 
 void Ui_MainWindow::setupStartPage()
 {
-    beginnerPage = new QWidget(mainStackedWidget);
+    beginnerPage = makeStackPage(mainStackedWidget);
     beginnerPage->setObjectName("beginnerPage");
     beginnerPage->setStyleSheet(QStringLiteral("/* the panel inside paints the page */"));
     verticalLayout_25 = tightColumn(beginnerPage, "verticalLayout_25");

@@ -151,7 +151,7 @@ struct ScrollingPage
 
     void build(QWidget *stack) const
     {
-        page = new QWidget(stack);
+        page = makeStackPage(stack);
         page->setObjectName(pageName);
         page->setStyleSheet(form_style::SETTINGS_PAGE_STYLE(page->objectName()));
         pageLayout = new QVBoxLayout(page);
@@ -182,7 +182,7 @@ struct ScrollingPage
 
 void Ui_MainWindow::setupImportPage()
 {
-    importPage = new QWidget(photoSettingsStackedWidget);
+    importPage = makeStackPage(photoSettingsStackedWidget);
     importPage->setObjectName("importPage");
     importPage->setStyleSheet(QLatin1String(IMPORT_PAGE_STYLE));
     verticalLayout_28 = new QVBoxLayout(importPage);
@@ -410,7 +410,7 @@ void Ui_MainWindow::setupWatermarkPage()
 
 void Ui_MainWindow::setupSavingSettingsPage()
 {
-    savingSettingsPage = new QWidget(photoSettingsStackedWidget);
+    savingSettingsPage = makeStackPage(photoSettingsStackedWidget);
     savingSettingsPage->setObjectName("savingSettingsPage");
     setPolicy(savingSettingsPage, QSizePolicy::Fixed, QSizePolicy::Preferred);
     savingSettingsPage->setStyleSheet(form_style::SETTINGS_PAGE_STYLE(savingSettingsPage->objectName()));
