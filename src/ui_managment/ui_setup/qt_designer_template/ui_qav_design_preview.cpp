@@ -335,7 +335,7 @@ void Ui_MainWindow::setupPreviewPanel()
 
 void Ui_MainWindow::setupStartPage()
 {
-    beginnerPage = makeStackPage(mainStackedWidget);
+    beginnerPage = new QWidget();
     beginnerPage->setObjectName("beginnerPage");
     beginnerPage->setStyleSheet(QStringLiteral("/* the panel inside paints the page */"));
     verticalLayout_25 = tightColumn(beginnerPage, "verticalLayout_25");
