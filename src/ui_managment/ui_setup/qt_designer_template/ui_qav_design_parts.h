@@ -30,8 +30,8 @@ QSpacerItem *makeVerticalSpacer();
 
 void setStyledPanel(QFrame *frame);
 
-// A page made inside its stack, so that its styled subtree is never polished a second time on
-// the way in. It starts at the size of a widget made on its own: a stack lays out only the page
+// A page made inside its stack, so that handing it to the stack does not polish its styled
+// subtree once more. It starts at the size of a widget made on its own: a stack lays out only the page
 // it shows, and the others keep that size until they are first shown.
 QWidget *makeStackPage(QWidget *stack);
 

@@ -163,6 +163,7 @@ struct ScrollingPage
             setPolicy(scrollArea, QSizePolicy::Preferred, QSizePolicy::Preferred);
         scrollArea->setStyleSheet(form_style::PAGE_SCROLL_AREA_STYLE(scrollArea->objectName()));
         scrollArea->setWidgetResizable(true);
+        // Made in the viewport, so that setWidget does not polish the contents once more.
         contents = new QWidget(scrollArea->viewport());
         contents->setObjectName(contentsName);
         contents->setGeometry(contentsGeometry);
