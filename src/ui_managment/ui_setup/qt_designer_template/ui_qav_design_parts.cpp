@@ -50,6 +50,16 @@ void setStyledPanel(QFrame *frame)
     frame->setFrameShadow(QFrame::Raised);
 }
 
+QWidget *makeStackPage(QWidget *stack)
+{
+    auto *page = new QWidget(stack);
+    page->setGeometry(0, 0, 640, 480);
+    // Placed as Qt places a widget made on its own, not moved or resized by the form.
+    page->setAttribute(Qt::WA_Moved, false);
+    page->setAttribute(Qt::WA_Resized, false);
+    return page;
+}
+
 QLabel *makeInfoLabel(QWidget *parent, const char *objectName, InfoLabelSettings settings)
 {
     const bool full = settings == InfoLabelSettings::Full;

@@ -30,6 +30,11 @@ QSpacerItem *makeVerticalSpacer();
 
 void setStyledPanel(QFrame *frame);
 
+// A page made inside its stack, so that handing it to the stack does not polish its styled
+// subtree once more. It starts at the size of a widget made on its own: a stack lays out only the page
+// it shows, and the others keep that size until they are first shown.
+QWidget *makeStackPage(QWidget *stack);
+
 inline constexpr char INFO_PICTURE[] = ":/resources/svg_icons/info.svg";
 
 enum class InfoLabelSettings {

@@ -16,6 +16,7 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QSpinBox>
+#include <QtWidgets/QStackedWidget>
 
 #include <utility>
 
@@ -148,9 +149,9 @@ struct ScrollingPage
     const char *contentsLayoutName;
     bool scrollAreaPolicy = false;
 
-    void build() const
+    void build(QWidget *stack) const
     {
-        page = new QWidget();
+        page = makeStackPage(stack);
         page->setObjectName(pageName);
         page->setStyleSheet(form_style::SETTINGS_PAGE_STYLE(page->objectName()));
         pageLayout = new QVBoxLayout(page);
@@ -162,7 +163,8 @@ struct ScrollingPage
             setPolicy(scrollArea, QSizePolicy::Preferred, QSizePolicy::Preferred);
         scrollArea->setStyleSheet(form_style::PAGE_SCROLL_AREA_STYLE(scrollArea->objectName()));
         scrollArea->setWidgetResizable(true);
-        contents = new QWidget();
+        // Made in the viewport, so that setWidget does not polish the contents once more.
+        contents = new QWidget(scrollArea->viewport());
         contents->setObjectName(contentsName);
         contents->setGeometry(contentsGeometry);
         contents->setStyleSheet(form_style::SCROLL_CONTENTS_STYLE(contents->objectName()));
@@ -181,7 +183,7 @@ struct ScrollingPage
 
 void Ui_MainWindow::setupImportPage()
 {
-    importPage = new QWidget();
+    importPage = makeStackPage(photoSettingsStackedWidget);
     importPage->setObjectName("importPage");
     importPage->setStyleSheet(QLatin1String(IMPORT_PAGE_STYLE));
     verticalLayout_28 = new QVBoxLayout(importPage);
@@ -242,7 +244,7 @@ void Ui_MainWindow::setupPhotoParametersPage()
                                   .contents = scrollAreaWidgetContents, .contentsName = "scrollAreaWidgetContents",
                                   .contentsGeometry = QRect(0, 0, 444, 384),
                                   .contentsLayout = verticalLayout_2, .contentsLayoutName = "verticalLayout_2"};
-    scrolling.build();
+    scrolling.build(photoSettingsStackedWidget);
 
     photoParametrsHorizontalLayout = new QVBoxLayout();
     photoParametrsHorizontalLayout->setObjectName("photoParametrsHorizontalLayout");
@@ -264,7 +266,7 @@ void Ui_MainWindow::setupPhotoEffectsPage()
                                   .contentsGeometry = QRect(0, 0, 444, 384),
                                   .contentsLayout = verticalLayout_9, .contentsLayoutName = "verticalLayout_9",
                                   .scrollAreaPolicy = true};
-    scrolling.build();
+    scrolling.build(photoSettingsStackedWidget);
 
     photoEffectsHorizontalLayout = new QVBoxLayout();
     photoEffectsHorizontalLayout->setObjectName("photoEffectsHorizontalLayout");
@@ -317,7 +319,7 @@ void Ui_MainWindow::setupWatermarkPage()
                                   .contents = scrollAreaWidgetContents_3, .contentsName = "scrollAreaWidgetContents_3",
                                   .contentsGeometry = QRect(0, 0, 436, 414),
                                   .contentsLayout = verticalLayout_30, .contentsLayoutName = "verticalLayout_30"};
-    scrolling.build();
+    scrolling.build(photoSettingsStackedWidget);
 
     groupBox_10 = new QGroupBox(scrollAreaWidgetContents_3);
     groupBox_10->setObjectName("groupBox_10");
@@ -409,7 +411,7 @@ void Ui_MainWindow::setupWatermarkPage()
 
 void Ui_MainWindow::setupSavingSettingsPage()
 {
-    savingSettingsPage = new QWidget();
+    savingSettingsPage = makeStackPage(photoSettingsStackedWidget);
     savingSettingsPage->setObjectName("savingSettingsPage");
     setPolicy(savingSettingsPage, QSizePolicy::Fixed, QSizePolicy::Preferred);
     savingSettingsPage->setStyleSheet(form_style::SETTINGS_PAGE_STYLE(savingSettingsPage->objectName()));

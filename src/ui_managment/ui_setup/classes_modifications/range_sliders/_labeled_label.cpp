@@ -41,6 +41,7 @@ SliderLabel::SliderLabel(Bounds slider, QWidget *parent, Qt::Alignment alignment
         });
     }
     QObject::connect(this, &QAbstractSpinBox::editingFinished, this, &SliderLabel::_silent_clear_focus);
+    _built = true;
     _update_size();
 }
 
@@ -97,6 +98,8 @@ QValidator::State SliderLabel::validate(QString &input, int &pos) const
 
 void SliderLabel::_update_size()
 {
+    if (!_built)
+        return;
     const QFontMetrics fm = fontMetrics();
     const int h = sizeHint().height();
     const QString fixed = prefix() + suffix() + QLatin1Char(' ');

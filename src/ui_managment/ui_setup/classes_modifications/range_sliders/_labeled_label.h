@@ -70,4 +70,6 @@ private:
     Bounds _slider;
     EdgeLabelMode _mode = EdgeLabelMode::LabelIsValue;
     bool _follows_range = false;
+    // Measuring waits until the constructor has set every text it measures.
+    bool _built = false;
 };
