@@ -1,0 +1,363 @@
+// The whole program in one process, driven only through the window: the form's own buttons, the
+// real file dialogs, the real watermark editor, the real ffmpeg and real files.
+
+#include "window_driver.h"
+
+#include "app_version.h"
+#include "main_window.h"
+#include "ui_managment/ui_setup/qt_designer_template/ui_qav_design.h"
+#include "ui_managment/ui_setup/qt_designer_template/ui_watermark.h"
+#include "watermark/watermark_core.h"
+
+#include <QtCore/QDirIterator>
+#include <QtCore/QRegularExpression>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QFrame>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QListWidget>
+#include <QtWidgets/QSpinBox>
+#include <QtWidgets/QStackedWidget>
+#include <QtWidgets/QTabWidget>
+#include <QtWidgets/QTableWidget>
+
+using namespace test_support;
+using namespace window_driver;
+
+namespace {
+
+constexpr int batch_time_limit_ms = 120000;
+
+
+struct Photo
+{
+    QString name;
+    QSize size;
+};
+
+// PNG, JPEG and WebP; the JPEG's name has Cyrillic letters and a space.
+const QList<Photo> PHOTOS = {
+    {QStringLiteral("flat.png"), QSize(320, 240)},
+    {QStringLiteral("фото кота.jpg"), QSize(300, 220)},
+    {QStringLiteral("last.webp"), QSize(280, 200)},
+};
+
+// Where the stroke is painted on the last photo, in its own pixels, and a point far from it.
+const QPoint STROKE_FROM(64, 56);
+const QPoint STROKE_TO(72, 60);
+const QPoint FAR_AWAY(230, 170);
+
+QString cell(const QTableWidget *table, int row, int column)
+{
+    const QTableWidgetItem *item = table->item(row, column);
+    return item ? item->text() : QString();
+}
+
+// The one batch folder inside the saving folder.
+QStringList batchFolders(const QString &saving_folder)
+{
+    return QDir(saving_folder).entryList({QStringLiteral("QAV_result_*")}, QDir::Dirs | QDir::NoDotAndDotDot);
+}
+
+// A point of the editor's canvas that shows the given photo pixel.
+QPoint canvasPoint(const PaintLabel &canvas, QPoint photo_pixel)
+{
+    const QPixmap shown = canvas.pixmap();
+    const double margin_x = (canvas.width() - shown.width()) / 2;
+    const double margin_y = (canvas.height() - shown.height()) / 2;
+    return QPoint(qRound(photo_pixel.x() / canvas.scale_x() + margin_x),
+                  qRound(photo_pixel.y() / canvas.scale_y() + margin_y));
+}
+
+} // namespace
+
+class TestEndToEnd : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<WindowSession> m_session;
+
+    Ui_MainWindow &ui() { return m_session->ui(); }
+
+    // Every effect on: the three photo parameters, mirroring always, grid, noise, and the
+    // watermark with rotation, opacity and size.
+    void switchEveryEffectOn(const QString &watermark_file)
+    {
+        click(ui().photoParametrsButton);
+        tick(ui().changePhotoBrightnessStatus);
+        tick(ui().changePhotoContrastStatus);
+        tick(ui().changePhotoSharpnessStatus);
+
+        click(ui().photoEffectsButton);
+        QComboBox *mirror = ui().photoHflipStatus;
+        mirror->setFocus();
+        QTest::keyClick(mirror, Qt::Key_End);
+        QCOMPARE(mirror->currentText(), QStringLiteral("Всегда"));
+        tick(ui().addGridStatus);
+        tick(ui().addNoiseStatus);
+
+        click(ui().watermarkButton);
+        tick(ui().addWatermarkStatus);
+        tick(ui().rotateWatermarkStatus);
+        tick(ui().opacityWatermarkStatus);
+        tick(ui().changeSizeWatermarkStatus);
+
+        DialogAnswer answer;
+        answer.typed = watermark_file;
+        clickAndAnswer(ui().pickWatermarkFileButton, answer);
+        QVERIFY(answer.seen);
+        QVERIFY(answer.accepted);
+        QCOMPARE(ui().watermarkPathLine->text(), watermark_file);
+    }
+
+    // Opens the editor on the current photo, paints one short stroke and confirms it.
+    void paintPlaces()
+    {
+        click(ui().addWatermarkMaskButton);
+        WatermarkPopup *editor = nullptr;
+        QTRY_VERIFY((editor = m_session->window->findChild<WatermarkPopup *>()) && editor->isVisible());
+        QVERIFY(QTest::qWaitForWindowExposed(editor));
+        PaintLabel *canvas = editor->paint_label();
+        QVERIFY(canvas);
+        QTRY_VERIFY(!canvas->pixmap().isNull());
+        // The smallest brush keeps the places close together.
+        QSlider *brush = editor->ui().brushSizeSlider;
+        brush->setFocus();
+        QTest::keyClick(brush, Qt::Key_Home);
+
+        const QPoint from = canvasPoint(*canvas, STROKE_FROM);
+        const QPoint to = canvasPoint(*canvas, STROKE_TO);
+        QTest::mousePress(canvas, Qt::LeftButton, Qt::NoModifier, from);
+        QTest::mouseMove(canvas, (from + to) / 2);
+        QTest::mouseMove(canvas, to);
+        QTest::mouseRelease(canvas, Qt::LeftButton, Qt::NoModifier, to);
+
+        QPointer<WatermarkPopup> watch(editor);
+        click(editor->ui().addCoordinatesButton);
+        QTRY_VERIFY(!watch || !watch->isVisible());
+    }
+
+private Q_SLOTS:
+    void init() { m_session = std::make_unique<WindowSession>(); }
+    void cleanup() { m_session.reset(); }
+
+    void wholeBatchThroughTheWindow()
+    {
+        for (const Photo &photo : PHOTOS)
+            QVERIFY(writeFlatPhoto(m_session->photo(photo.name), photo.size));
+        // Opaque and strongly coloured, so that it shows on the flat grey photos.
+        const QString watermark = m_session->dir.filePath(QStringLiteral("mark.png"));
+        QVERIFY(writeFlatPhoto(watermark, QSize(96, 96), QColor(255, 0, 0)));
+        QStringList sourceDigests;
+        for (const Photo &photo : PHOTOS)
+            sourceDigests.append(md5Of(m_session->photo(photo.name)));
+
+        m_session->openWindow();
+        QCOMPARE(ui().mainStackedWidget->currentWidget(), ui().beginnerPage);
+        QStringList names;
+        for (const Photo &photo : PHOTOS)
+            names.append(photo.name);
+        m_session->importPhotos(ui().onBeginningImportPhotosButton, names);
+        QCOMPARE(ui().mainStackedWidget->currentWidget(), ui().allFunctionalityPage);
+        QCOMPARE(ui().importedPhotosListWidget->count(), 3);
+        QCOMPARE(m_session->window->current_photo_path_text(), m_session->photo(PHOTOS.constLast().name));
+
+        m_session->chooseSavingFolder(m_session->savingFolder());
+        switchEveryEffectOn(watermark);
+        paintPlaces();
+        if (QTest::currentTestFailed())
+            return;
+        const WatermarkPlaces places = m_session->window->coordinates;
+        QVERIFY(!places.isEmpty());
+        QCOMPARE(ui().watermarkPlacesAmountCounterLable->text(), QString::number(places.size()));
+        QRect painted(places.constFirst(), QSize(1, 1));
+        for (const QPoint &place : places)
+            painted |= QRect(place, QSize(1, 1));
+        // Every place lies within 25 pixels of the middle, and the watermark is 96 pixels wide
+        // at 90 % of its size at the least: the middle is covered whichever place is drawn.
+        QVERIFY2(painted.width() <= 50 && painted.height() <= 50, "the stroke painted too wide an area");
+        QVERIFY(painted.adjusted(-2, -2, 2, 2).contains(STROKE_FROM) && painted.adjusted(-2, -2, 2, 2).contains(STROKE_TO));
+        const QPoint middle = painted.center();
+
+        click(ui().savingSettingsButton);
+        m_session->setCopiesPerPhoto(2);
+        m_session->runBatchToItsEnd();
+
+        // Six rows, photo by photo, each with its path, nine values and both digests.
+        const QTableWidget *table = ui().resultingPhotosTableWidget;
+        QVERIFY(ui().bottomFrame->isVisible());
+        QCOMPARE(table->rowCount(), 6);
+        const QStringList folders = batchFolders(m_session->savingFolder());
+        QCOMPARE(folders.size(), 1);
+        QVERIFY(QRegularExpression(QStringLiteral("^QAV_result_\\d{8}_\\d{6}$")).match(folders.constFirst()).hasMatch());
+        const QString batchFolder = QDir(m_session->savingFolder()).filePath(folders.constFirst());
+        for (int row = 0; row < 6; ++row) {
+            const Photo &photo = PHOTOS.at(row / 2);
+            const QString copy = batchFolder + QStringLiteral("/pack%1/").arg(row % 2) + photo.name;
+            QCOMPARE(cell(table, row, 0), copy);
+            QCOMPARE(cell(table, row, 1), QStringLiteral("Готово!"));
+            for (int column = 2; column <= 10; ++column) {
+                const QString value = cell(table, row, column);
+                QVERIFY2(!value.isEmpty() && value != QStringLiteral("-"),
+                         qPrintable(QStringLiteral("row %1, column %2: \"%3\"").arg(row).arg(column).arg(value)));
+            }
+            QCOMPARE(cell(table, row, 5), QStringLiteral("Всегда"));
+            QCOMPARE(cell(table, row, 11), sourceDigests.at(row / 2));
+            QCOMPARE(cell(table, row, 12), md5Of(copy));
+
+            // Decodable, the size of its source, and the watermark where the places were painted.
+            const QImage image(copy);
+            QVERIFY2(!image.isNull(), qPrintable(copy));
+            QCOMPARE(image.size(), photo.size);
+            const QColor marked = meanColour(image, middle, 3);
+            const QColor plain = meanColour(image, FAR_AWAY, 3);
+            QVERIFY2(marked.red() - marked.green() > 25,
+                     qPrintable(QStringLiteral("%1 at the places: %2").arg(copy, marked.name())));
+            QVERIFY2(qAbs(plain.red() - plain.green()) < 12,
+                     qPrintable(QStringLiteral("%1 far from the places: %2").arg(copy, plain.name())));
+        }
+        // The sources are as they were.
+        for (int i = 0; i < PHOTOS.size(); ++i)
+            QCOMPARE(md5Of(m_session->photo(PHOTOS.at(i).name)), sourceDigests.at(i));
+
+        // The settings file that the run left holds what was set in the window.
+        const nlohmann::json settings =
+            nlohmann::json::parse(m_session->dir.readFile(QStringLiteral("settings")).toStdString(), nullptr, false);
+        QVERIFY(!settings.is_discarded());
+        const nlohmann::json &general = settings["general"];
+        QCOMPARE(QString::fromStdString(general["saving"]["saving_folder_path"]), m_session->savingFolder());
+        QCOMPARE(general["saving"]["amount"].get<int>(), 2);
+        for (const char *group : {"brightness", "contrast", "sharpness", "add_grid", "add_noise", "add_watermark"})
+            QVERIFY2(general[group]["status"].get<bool>(), group);
+        QCOMPARE(QString::fromStdString(general["horizontal_flip"]["current_text"]), QStringLiteral("Всегда"));
+        const nlohmann::json &mark = general["add_watermark"];
+        QCOMPARE(QString::fromStdString(mark["watermark_path"]), watermark);
+        for (const char *group : {"rotate_watermark", "change_watermark_opacity", "change_watermark_size"})
+            QVERIFY2(mark[group]["status"].get<bool>(), group);
+        QCOMPARE(qsizetype(mark["coordinates"].size()), places.size());
+
+        // The usage events, in the order the user caused them.
+        const QStringList expected = {
+            QStringLiteral("show_import_page"),
+            QStringLiteral("app_opened"),
+            QStringLiteral("photo_added_to_list"),
+            QStringLiteral("show_saving_parametrs_page"),
+            QStringLiteral("show_photo_parametrs_page"),
+            QStringLiteral("show_photo_effects_page"),
+            QStringLiteral("show_watermark_page"),
+            QStringLiteral("show_saving_parametrs_page"),
+            QStringLiteral("show_saving_parametrs_page"),
+            QStringLiteral("batch_photo_uniqueization_started"),
+            QStringLiteral("batch_photo_uniqueization_finished"),
+        };
+        QVERIFY(m_session->events->waitForCount(expected.size()));
+        QCOMPARE(m_session->events->names(), expected);
+        const nlohmann::json added = m_session->events->events().at(2);
+        QCOMPARE(QString::fromStdString(added["params"].value("count", std::string())), QStringLiteral("3"));
+        QCOMPARE(QString::fromStdString(added["params"].value("app_name", std::string())), QStringLiteral("QAV"));
+
+        // The title bar's close button ends the run with "app_closed".
+        click(ui().headerExitButton);
+        QTRY_VERIFY(!m_session->window->isVisible());
+        QCOMPARE(m_session->events->names().size(), expected.size() + 1);
+        QCOMPARE(m_session->events->names().constLast(), QStringLiteral("app_closed"));
+    }
+
+    // Cancelled while its second copy is written: the first copy stays, the second is marked and
+    // no copy follows.
+    void batchCancelledDuringItsSecondCopy()
+    {
+        // Large enough that ffmpeg takes a while over each copy.
+        const QString name = QStringLiteral("large.png");
+        QImage large = makeTestImage(3000, 2000);
+        QVERIFY(large.save(m_session->photo(name)));
+
+        m_session->openWindow();
+        m_session->importPhotos(ui().onBeginningImportPhotosButton, {name});
+        m_session->chooseSavingFolder(m_session->savingFolder());
+        click(ui().photoEffectsButton);
+        tick(ui().addNoiseStatus);
+        click(ui().savingSettingsButton);
+        m_session->setCopiesPerPhoto(3);
+        const qsizetype before = m_session->events->names().size();
+
+        click(ui().batchUniqueizationButton);
+        QTableWidget *table = ui().resultingPhotosTableWidget;
+        QTRY_COMPARE_WITH_TIMEOUT(table->rowCount(), 2, batch_time_limit_ms);
+        QVERIFY2(cell(table, 1, 1).isEmpty(), "the second copy ended before the cancel");
+        click(ui().batchUniqueizationButton);
+        QCOMPARE(ui().batchUniqueizationButton->text(), QStringLiteral("Запуск"));
+
+        QTRY_COMPARE(cell(table, 1, 1), QStringLiteral("Прервано"));
+        QCOMPARE(table->rowCount(), 2);
+        QCOMPARE(cell(table, 0, 1), QStringLiteral("Готово!"));
+        QCOMPARE(cell(table, 0, 12), md5Of(cell(table, 0, 0)));
+        QVERIFY(!QImage(cell(table, 0, 0)).isNull());
+        QCOMPARE(cell(table, 1, 12), QString());
+        // The interrupted copy leaves no half-written file, and no third copy is made.
+        QVERIFY(!QFileInfo::exists(cell(table, 1, 0)));
+        QTest::qWait(300);
+        QCOMPARE(table->rowCount(), 2);
+
+        const QStringList expected = {
+            QStringLiteral("batch_photo_uniqueization_started"),
+            QStringLiteral("batch_photo_uniqueization_canceled"),
+            QStringLiteral("batch_photo_uniqueization_finished"),
+        };
+        QVERIFY(m_session->events->waitForCount(before + expected.size()));
+        QCOMPARE(m_session->events->namesFrom(before), expected);
+
+        // The window takes the next batch as usual.
+        m_session->setCopiesPerPhoto(1);
+        m_session->runBatchToItsEnd();
+        QCOMPARE(table->rowCount(), 1);
+        QCOMPARE(cell(table, 0, 1), QStringLiteral("Готово!"));
+        QCOMPARE(cell(table, 0, 12), md5Of(cell(table, 0, 0)));
+    }
+
+    // The preview draws one variant of the current photo and shows it on "После".
+    void previewShownOnTheAfterTab()
+    {
+        for (const Photo &photo : PHOTOS)
+            QVERIFY(writeFlatPhoto(m_session->photo(photo.name), photo.size, QColor(30, 60, 200)));
+        m_session->openWindow();
+        QVERIFY(!ui().tabWidget->isTabEnabled(1));
+        m_session->importPhotos(ui().onBeginningImportPhotosButton, {PHOTOS.at(0).name, PHOTOS.at(1).name});
+        QCOMPARE(m_session->window->current_photo_path_text(), m_session->photo(PHOTOS.at(1).name));
+        click(ui().photoEffectsButton);
+        tick(ui().addNoiseStatus);
+        // The back arrow makes the first photo current again.
+        click(ui().onePhotoBackButton);
+        QCOMPARE(m_session->window->current_photo_path_text(), m_session->photo(PHOTOS.at(0).name));
+        const qsizetype before = m_session->events->names().size();
+
+        click(ui().randomParametersPreviewButton);
+        QTRY_VERIFY_WITH_TIMEOUT(ui().tabWidget->isTabEnabled(1), batch_time_limit_ms);
+        QCOMPARE(ui().tabWidget->currentIndex(), 1);
+        QVERIFY(!ui().photoPreviewAfter->pixmap().isNull());
+        QVERIFY(!m_session->window->ffmpegIsBusy);
+
+        // One new JPEG in the scratch folder beside the program: the variant of the first photo.
+        const QStringList scratch = QDir(m_session->window->temp_photos_folder).entryList(QDir::Files);
+        QCOMPARE(scratch.size(), 1);
+        QVERIFY(scratch.constFirst().endsWith(QStringLiteral(".jpg")));
+        const QImage variant(QDir(m_session->window->temp_photos_folder).filePath(scratch.constFirst()));
+        QCOMPARE(variant.size(), PHOTOS.at(0).size);
+        const QColor shown = meanColour(variant, QPoint(160, 120), 4);
+        QVERIFY2(shown.blue() - shown.red() > 80, qPrintable(shown.name()));
+
+        // The preview sends nothing of its own, and no results row was made.
+        QTest::qWait(200);
+        QCOMPARE(m_session->events->names().size(), before);
+        QCOMPARE(ui().resultingPhotosTableWidget->rowCount(), 0);
+
+        // Another photo hides the result behind the disabled tab again.
+        click(ui().onePhotoForwardButton);
+        QCOMPARE(ui().tabWidget->currentIndex(), 0);
+        QVERIFY(!ui().tabWidget->isTabEnabled(1));
+    }
+};
+
+QTEST_MAIN(TestEndToEnd)
+#include "test_end_to_end.moc"

@@ -1,0 +1,349 @@
+// The built program in a real X window on a private Xvfb display, driven with xdotool as a user
+// drives it: the start page's import button, a path typed into the file dialog, a one-copy batch
+// into the saving folder that the settings file of its working directory restores, and the
+// title bar's close button.
+
+#include "http_test_server.h"
+#include "test_support.h"
+
+#include "photo_processing/settings_template.h"
+#include "ui_managment/ui_setup/qt_designer_template/ui_qav_design.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QFile>
+#include <QtCore/QProcess>
+#include <QtCore/QProcessEnvironment>
+#include <QtCore/QStandardPaths>
+#include <QtGui/QImage>
+#include <QtTest/QTest>
+#include <QtWidgets/QFrame>
+#include <QtWidgets/QMainWindow>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QStackedWidget>
+
+#include <nlohmann/json.hpp>
+
+using namespace test_support;
+
+namespace {
+
+const QByteArray MANIFEST_PATH = "/free_tools/QAV/updates/update_info.json";
+const QByteArray COLLECT_PATH = "/mp/collect";
+const QByteArray WEBHOOK_PATH = "/hooks/0123456789abcdefghijklmnopqrstuv";
+const QString PHOTO = QStringLiteral("photo.png");
+constexpr QSize PHOTO_SIZE(320, 240);
+
+// Runs a helper program to its end within `limit_ms`; its standard output, or nothing when it
+// failed or took too long.
+struct Ran
+{
+    bool ok = false;
+    QString output;
+};
+
+Ran runTool(const QString &program, const QStringList &arguments, const QString &display, int limit_ms = 10000)
+{
+    QProcess tool;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), display);
+    tool.setProcessEnvironment(environment);
+    tool.start(program, arguments);
+    if (!tool.waitForFinished(limit_ms)) {
+        tool.kill();
+        tool.waitForFinished(1000);
+        return {};
+    }
+    return {tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0,
+            QString::fromUtf8(tool.readAllStandardOutput()).trimmed()};
+}
+
+// A private X display for the test alone.
+class XvfbDisplay
+{
+public:
+    XvfbDisplay()
+    {
+        // Xvfb picks a free display number and writes it to standard output.
+        m_server.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                                                QStringLiteral("0"), QStringLiteral("1600x1000x24"), QStringLiteral("-dpi"),
+                                                QStringLiteral("96"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+        QElapsedTimer clock;
+        clock.start();
+        QByteArray number;
+        while (!number.contains('\n') && clock.elapsed() < 15000 && m_server.state() != QProcess::NotRunning) {
+            m_server.waitForReadyRead(100);
+            number += m_server.readAllStandardOutput();
+        }
+        if (number.contains('\n'))
+            m_display = QLatin1Char(':') + QString::fromLatin1(number.trimmed());
+    }
+    ~XvfbDisplay()
+    {
+        m_server.terminate();
+        if (!m_server.waitForFinished(5000)) {
+            m_server.kill();
+            m_server.waitForFinished(2000);
+        }
+    }
+    XvfbDisplay(const XvfbDisplay &) = delete;
+    XvfbDisplay &operator=(const XvfbDisplay &) = delete;
+
+    QString name() const { return m_display; }
+
+private:
+    QProcess m_server;
+    QString m_display;
+};
+
+// Where a control of the form lies in the window, from the same form laid out here at the
+// same size and on the same page.
+struct FormState
+{
+    QSize window;
+    bool workPage = false;        // the work page instead of the start page
+    QWidget *(*settingsPage)(Ui_MainWindow &) = nullptr;
+    bool resultsShown = false;
+};
+
+QPoint controlCentre(const FormState &state, QPushButton *(*control)(Ui_MainWindow &))
+{
+    QMainWindow window;
+    window.setWindowFlags(Qt::FramelessWindowHint);
+    window.setAttribute(Qt::WA_TranslucentBackground);
+    Ui_MainWindow ui;
+    ui.setupUi(&window);
+    ui.bottomFrame->setVisible(state.resultsShown);
+    ui.mainStackedWidget->setCurrentWidget(state.workPage ? ui.allFunctionalityPage : ui.beginnerPage);
+    ui.photoPreviewStackedWidget->setCurrentWidget(ui.photoPreviewPageInWidget);
+    ui.photoSettingsStackedWidget->setCurrentWidget(state.settingsPage ? state.settingsPage(ui) : ui.importPage);
+    window.resize(state.window);
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window))
+        return {};
+    QPushButton *button = control(ui);
+    return button->mapTo(&window, button->rect().center());
+}
+
+} // namespace
+
+class TestEndToEndXvfb : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TempWorkDir> m_dir;
+    std::unique_ptr<HttpTestServer> m_server;
+    std::unique_ptr<XvfbDisplay> m_x;
+    QString m_xdotool;
+
+    Ran xdotool(const QStringList &arguments, int limit_ms = 10000)
+    {
+        return runTool(m_xdotool, arguments, m_x->name(), limit_ms);
+    }
+
+    // The visible windows of the process, polled until `accept` takes the list or time is up.
+    QStringList waitForWindows(qint64 pid, const std::function<bool(const QStringList &)> &accept, int limit_ms)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        QStringList windows;
+        do {
+            const Ran found = xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                                       QString::number(pid)});
+            windows = found.output.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+            if (accept(windows))
+                return windows;
+            QTest::qWait(25);
+        } while (clock.elapsed() < limit_ms);
+        return {};
+    }
+
+    QSize windowSize(const QString &window)
+    {
+        const Ran geometry = xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window});
+        QSize size;
+        for (const QString &line : geometry.output.split(QLatin1Char('\n'))) {
+            if (line.startsWith(QStringLiteral("WIDTH=")))
+                size.setWidth(line.mid(6).toInt());
+            else if (line.startsWith(QStringLiteral("HEIGHT=")))
+                size.setHeight(line.mid(7).toInt());
+        }
+        return size;
+    }
+
+    bool clickAt(const QString &window, QPoint where)
+    {
+        return xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QString::number(where.x()),
+                        QString::number(where.y()), QStringLiteral("click"), QStringLiteral("1")})
+            .ok;
+    }
+
+    QStringList eventNames() const
+    {
+        QStringList names;
+        for (const RecordedRequest &request : m_server->requestsTo(COLLECT_PATH)) {
+            const nlohmann::json body = nlohmann::json::parse(request.body.toStdString(), nullptr, false);
+            if (!body.is_discarded())
+                for (const nlohmann::json &event : body["events"])
+                    names.append(QString::fromStdString(event.value("name", std::string())));
+        }
+        return names;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
+        if (m_xdotool.isEmpty() || QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
+            QSKIP("Xvfb and xdotool are needed (scripts/install-deps installs them)");
+    }
+
+    void init()
+    {
+        m_dir = std::make_unique<TempWorkDir>();
+        m_server = std::make_unique<HttpTestServer>();
+        m_x = std::make_unique<XvfbDisplay>();
+        QVERIFY2(!m_x->name().isEmpty(), "Xvfb did not start");
+
+        const QByteArray base = m_server->url().toString().toUtf8();
+        m_server->setJsonReply(MANIFEST_PATH, R"({"version":"1.2.0","description":"same"})");
+        m_server->setJsonReply("/ip", R"({"ip":"203.0.113.7"})");
+        m_server->setJsonReply(WEBHOOK_PATH, R"({"client_id":"77.88"})");
+        ScriptedReply accepted;
+        accepted.status = 204;
+        m_server->setReply(COLLECT_PATH, accepted);
+
+        // The program in a folder of its own, so its scratch folders and endpoints are private.
+        QVERIFY(QDir().mkpath(m_dir->filePath(QStringLiteral("app"))));
+        QVERIFY(QFile::copy(QStringLiteral(GLIMMERANE_PROGRAM), m_dir->filePath(QStringLiteral("app/glimmerane"))));
+        m_dir->writeFile(QStringLiteral("app/endpoints.ini"),
+                         "[update]\nhost=" + base + "\n[analytics]\nhost=" + base
+                             + "\napi_secret=Ab3-def456ghi789jkl012\nmeasurement_id=G-AB12CD34EF\n[identity]\npublic_ip_url="
+                             + base + "/ip\nwebhook_url=" + base + WEBHOOK_PATH + "\n");
+    }
+
+    void cleanup()
+    {
+        m_x.reset();
+        m_server.reset();
+        m_dir.reset();
+    }
+
+    void oneCopyInARealWindow()
+    {
+        const QString photo = m_dir->filePath(QStringLiteral("photos/") + PHOTO);
+        QVERIFY(QDir().mkpath(m_dir->filePath(QStringLiteral("photos"))));
+        QVERIFY(!writeTestImage(photo, PHOTO_SIZE.width(), PHOTO_SIZE.height()).isEmpty());
+        const QString saving = m_dir->filePath(QStringLiteral("out"));
+        QVERIFY(QDir().mkpath(saving));
+        QVERIFY(QDir().mkpath(m_dir->filePath(QStringLiteral("work"))));
+        ProcessingSettings stored;
+        stored.general.saving.saving_folder_path = saving;
+        stored.general.saving.amount = 1;
+        m_dir->writeFile(QStringLiteral("work/settings"), settings_file_bytes(stored));
+
+        QProcess program;
+        program.setProgram(m_dir->filePath(QStringLiteral("app/glimmerane")));
+        program.setWorkingDirectory(m_dir->filePath(QStringLiteral("work")));
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("DISPLAY"), m_x->name());
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_dir->filePath(QStringLiteral("config")));
+        environment.remove(QStringLiteral("QT_QPA_PLATFORMTHEME"));
+        program.setProcessEnvironment(environment);
+        QElapsedTimer started;
+        started.start();
+        program.start();
+        QVERIFY(program.waitForStarted(10000));
+        const auto stop = qScopeGuard([&program] {
+            if (program.state() != QProcess::NotRunning) {
+                program.kill();
+                program.waitForFinished(5000);
+            }
+        });
+
+        // The main window.
+        const QStringList first = waitForWindows(program.processId(), [](const QStringList &w) { return w.size() == 1; }, 30000);
+        QCOMPARE(first.size(), 1);
+        const QString window = first.constFirst();
+        qInfo("The window was shown %lld ms after the program started.", static_cast<long long>(started.elapsed()));
+        QCOMPARE(xdotool({QStringLiteral("getwindowname"), window}).output, QStringLiteral("Glimmerane"));
+        QSize size = windowSize(window);
+        QVERIFY(size.isValid());
+
+        // The start page's import button opens the file dialog; the photo's path is typed into it.
+        QVERIFY(clickAt(window, controlCentre({size}, [](Ui_MainWindow &ui) { return ui.onBeginningImportPhotosButton; })));
+        const QStringList withDialog = waitForWindows(program.processId(), [](const QStringList &w) { return w.size() >= 2; }, 15000);
+        QVERIFY2(withDialog.size() >= 2, "no file dialog");
+        QString dialog;
+        for (const QString &id : withDialog)
+            if (id != window)
+                dialog = id;
+        xdotool({QStringLiteral("windowfocus"), dialog});
+        QTest::qWait(200);
+        QVERIFY(xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), photo}, 30000).ok);
+        const auto dialogGone = [&window](const QStringList &w) { return w == QStringList{window}; };
+        QStringList afterDialog;
+        for (int attempt = 0; attempt < 3 && afterDialog.isEmpty(); ++attempt) {
+            // The first Return may only close the name completer's list.
+            xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+            afterDialog = waitForWindows(program.processId(), dialogGone, 3000);
+        }
+        QVERIFY2(!afterDialog.isEmpty(), "the file dialog did not close");
+
+        // The saving page, restored with its folder and one copy, and its start button.
+        QTRY_VERIFY_WITH_TIMEOUT(eventNames().contains(QStringLiteral("photo_added_to_list")), 10000);
+        QVERIFY(clickAt(window, controlCentre({size, true}, [](Ui_MainWindow &ui) { return ui.savingSettingsButton; })));
+        QTRY_VERIFY_WITH_TIMEOUT(eventNames().contains(QStringLiteral("show_saving_parametrs_page")), 10000);
+        QVERIFY(clickAt(window, controlCentre({size, true, [](Ui_MainWindow &ui) -> QWidget * { return ui.savingSettingsPage; }},
+                                              [](Ui_MainWindow &ui) { return ui.batchUniqueizationButton; })));
+
+        // The copy, whole, in the batch folder.
+        QString copy;
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < 60000 && !eventNames().contains(QStringLiteral("batch_photo_uniqueization_finished")))
+            QTest::qWait(50);
+        const QStringList batches = QDir(saving).entryList({QStringLiteral("QAV_result_*")}, QDir::Dirs | QDir::NoDotAndDotDot);
+        QCOMPARE(batches.size(), 1);
+        copy = QDir(saving).filePath(batches.constFirst() + QStringLiteral("/pack0/") + PHOTO);
+        const QImage written(copy);
+        QVERIFY2(!written.isNull(), qPrintable(copy));
+        QCOMPARE(written.size(), PHOTO_SIZE);
+
+        // A picture of the window after the batch, kept in the build folder.
+        QTest::qWait(300);
+        const QString shot = QStringLiteral(GLIMMERANE_ARTEFACT_DIR "/end_to_end_xvfb_after_batch.png");
+        QFile::remove(shot);
+        const QString import = QStandardPaths::findExecutable(QStringLiteral("import"));
+        if (!import.isEmpty())
+            runTool(import, {QStringLiteral("-window"), window, shot}, m_x->name(), 20000);
+        if (!QFileInfo::exists(shot))
+            qWarning("No picture of the window was taken (ImageMagick's import is missing or failed).");
+
+        // The title bar's close button ends the program; the results area has grown the window.
+        size = windowSize(window);
+        QVERIFY(clickAt(window, controlCentre({size, true, [](Ui_MainWindow &ui) -> QWidget * { return ui.savingSettingsPage; }, true},
+                                              [](Ui_MainWindow &ui) { return ui.headerExitButton; })));
+        QVERIFY2(program.waitForFinished(30000), "the program did not end after its close button");
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 0);
+
+        QCOMPARE(eventNames(), QStringList({
+            QStringLiteral("show_import_page"),
+            QStringLiteral("app_opened"),
+            QStringLiteral("photo_added_to_list"),
+            QStringLiteral("show_saving_parametrs_page"),
+            QStringLiteral("batch_photo_uniqueization_started"),
+            QStringLiteral("batch_photo_uniqueization_finished"),
+            QStringLiteral("app_closed"),
+        }));
+        // The scratch folders beside the program are gone.
+        QVERIFY(!QFileInfo::exists(m_dir->filePath(QStringLiteral("app/temp_photos"))));
+        QVERIFY(!QFileInfo::exists(m_dir->filePath(QStringLiteral("app/temp_thumbnails"))));
+    }
+};
+
+QTEST_MAIN(TestEndToEndXvfb)
+#include "test_end_to_end_xvfb.moc"
