@@ -1,7 +1,12 @@
 #include "analytics/analytics_core.h"
+#include "console_line.h"
+#include "main_window.h"
 #include "startup.h"
 
 #include <QtWidgets/QApplication>
+
+#include <exception>
+#include <memory>
 
 int main(int argc, char *argv[])
 {
@@ -20,7 +25,18 @@ int main(int argc, char *argv[])
         return 0;
     }
 
-    // The main window comes here; closing it stops the analytics thread.
+    std::unique_ptr<MainWindow> window;
+    try {
+        window = std::make_unique<MainWindow>(QString::fromLatin1(APP_VERSION));
+    } catch (const std::exception &e) {
+        print_error_line(QStringLiteral("The main window cannot be opened: ") + QString::fromLocal8Bit(e.what()));
+        stop_event_loop();
+        return 1;
+    }
+    window->show();
+    app.exec();
+    // Closing the window has stopped the analytics thread already; this only covers a loop that
+    // ended otherwise. The window is released next, once its running jobs have ended.
     stop_event_loop();
     return 0;
 }

@@ -144,6 +144,10 @@ public:
     PyGrips *grip_left = nullptr;
     PyGrips *grip_right = nullptr;
 
+    // The support form and the referral site, read from endpoints.ini at start; empty when unset.
+    QString support_address;
+    QString referral_site_address;
+
 Q_SIGNALS:
     void all_workers_finished();
 

@@ -87,3 +87,17 @@ std::string signed_fixed_text(double value, int decimals)
         text.insert(text.begin(), '+');
     return text;
 }
+
+std::string grouped_integer_text(long long value)
+{
+    const std::string digits = integer_text(value);
+    const std::size_t first_digit = digits.front() == '-' ? 1 : 0;
+    std::string text(digits, 0, first_digit);
+    const std::size_t count = digits.size() - first_digit;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i > 0 && (count - i) % 3 == 0)
+            text += ',';
+        text += digits[first_digit + i];
+    }
+    return text;
+}

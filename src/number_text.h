@@ -19,3 +19,7 @@ std::string fixed_text(double value, int decimals);
 
 // As fixed_text, but the sign is always written: "+" for positive values and positive zero.
 std::string signed_fixed_text(double value, int decimals);
+
+// Decimal digits with "," between each group of three counted from the right: "950", "12,345",
+// "-1,234,567".
+std::string grouped_integer_text(long long value);

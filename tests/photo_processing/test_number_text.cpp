@@ -1,5 +1,6 @@
 #include "number_text.h"
 
+#include <QtCore/QLocale>
 #include <QtTest/QTest>
 
 #include <cmath>
@@ -120,6 +121,32 @@ private Q_SLOTS:
         QFETCH(qlonglong, value);
         QFETCH(QString, text);
         QCOMPARE(QString::fromStdString(integer_text(value)), text);
+    }
+    void groupedIntegers_data()
+    {
+        QTest::addColumn<qlonglong>("value");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("zero") << 0LL << QStringLiteral("0");
+        QTest::newRow("three digits") << 950LL << QStringLiteral("950");
+        QTest::newRow("four digits") << 1000LL << QStringLiteral("1,000");
+        QTest::newRow("five digits") << 12345LL << QStringLiteral("12,345");
+        QTest::newRow("six digits") << 999999LL << QStringLiteral("999,999");
+        QTest::newRow("seven digits") << 1234567LL << QStringLiteral("1,234,567");
+        QTest::newRow("negative") << -1234LL << QStringLiteral("-1,234");
+        QTest::newRow("negative three digits") << -123LL << QStringLiteral("-123");
+        QTest::newRow("min") << std::numeric_limits<qlonglong>::min() << QStringLiteral("-9,223,372,036,854,775,808");
+    }
+
+    void groupedIntegers()
+    {
+        QFETCH(qlonglong, value);
+        QFETCH(QString, text);
+        // A locale with its own grouping must not change the text.
+        const QLocale previous;
+        QLocale::setDefault(QLocale(QLocale::German));
+        const QString result = QString::fromStdString(grouped_integer_text(value));
+        QLocale::setDefault(previous);
+        QCOMPARE(result, text);
     }
 };
 

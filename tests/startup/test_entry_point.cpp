@@ -1,11 +1,19 @@
 #include "http_test_server.h"
 #include "test_support.h"
+#include "ui_managment/ui_setup/qt_designer_template/ui_qav_design.h"
+#include "xvfb_display.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QProcess>
 #include <QtCore/QProcessEnvironment>
+#include <QtCore/QTemporaryDir>
 #include <QtTest/QTest>
+#include <QtWidgets/QMainWindow>
+#include <QtWidgets/QPushButton>
+
+#include <functional>
 
 #include <unistd.h>
 
@@ -17,10 +25,26 @@ const QByteArray MANIFEST_PATH = "/free_tools/QAV/updates/update_info.json";
 const QByteArray WEBHOOK_PATH = "/hooks/0123456789abcdefghijklmnopqrstuv";
 const QString STOPPED = QStringLiteral("Event loop and thread have been stopped.");
 
+const QString NO_SETTINGS = QStringLiteral("File settings was not found. Default settings will be used.");
+
+// Where the title bar's close button lies in the program's window, which opens at the form's size.
+QPoint exitButtonCentre()
+{
+    QMainWindow window;
+    window.setWindowFlags(Qt::FramelessWindowHint);
+    Ui_MainWindow ui;
+    ui.setupUi(&window);
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window))
+        return {};
+    return ui.headerExitButton->mapTo(&window, ui.headerExitButton->rect().center());
+}
+
 } // namespace
 
 // Runs the real program from a folder of its own, beside its endpoints.ini, with a private
-// per-user store.
+// per-user store, on an X server of the test's own, and closes its window with the title bar's
+// close button.
 class TestEntryPoint : public QObject
 {
     Q_OBJECT
@@ -29,23 +53,30 @@ private:
     std::unique_ptr<TempWorkDir> m_dir;
     std::unique_ptr<HttpTestServer> m_server;
     QString m_program;
+    std::unique_ptr<XvfbDisplay> m_display;
+    QPoint m_exitButton;
+    QTemporaryDir m_runtimeDir;
 
     struct Run
     {
         int exitCode = -1;
         QStringList lines;
+        QStringList errorLines;
+        bool windowShown = false;
     };
 
-    Run run(bool withoutStandardStreams = false)
+    // Runs the program; once its window is mapped, `whileShown` runs and the window is closed.
+    Run run(bool withoutStandardStreams = false, const std::function<void()> &whileShown = {})
     {
         QProcess process;
         process.setProgram(m_program);
         // Were these handed to Qt, it would fail to find the platform and stop.
         process.setArguments({QStringLiteral("-platform"), QStringLiteral("no-such-platform")});
         process.setWorkingDirectory(m_dir->filePath(QStringLiteral("work")));
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        QProcessEnvironment environment = m_display->environment();
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_dir->filePath(QStringLiteral("config")));
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment.insert(QStringLiteral("XDG_CACHE_HOME"), m_dir->filePath(QStringLiteral("cache")));
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtimeDir.path());
         process.setProcessEnvironment(environment);
         if (withoutStandardStreams) {
             process.setChildProcessModifier([] {
@@ -56,14 +87,73 @@ private:
         }
         process.start();
         Run result;
-        if (!process.waitForFinished(20000) || process.exitStatus() != QProcess::NormalExit)
+        if (!process.waitForStarted(10000))
             return result;
+        if (!process.waitForFinished(1000)) {
+            const QString window = m_display->waitForWindow(process.processId());
+            result.windowShown = !window.isEmpty();
+            if (result.windowShown) {
+                if (whileShown)
+                    whileShown();
+                for (int attempt = 0; attempt < 5 && !process.waitForFinished(attempt == 0 ? 0 : 3000); ++attempt)
+                    m_display->click(window, m_exitButton);
+            }
+        }
+        // waitForFinished() is false for a process that has ended already.
+        if (process.state() != QProcess::NotRunning)
+            process.waitForFinished(20000);
+        if (process.state() != QProcess::NotRunning || process.exitStatus() != QProcess::NormalExit) {
+            process.kill();
+            process.waitForFinished();
+            return result;
+        }
         result.exitCode = process.exitCode();
         result.lines = QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        result.errorLines = QString::fromUtf8(process.readAllStandardError()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         return result;
     }
 
+    // The program's lines without the one written for each usage event sent.
+    static QStringList withoutEventLines(const QStringList &lines)
+    {
+        QStringList kept;
+        for (const QString &line : lines) {
+            if (!line.startsWith(QLatin1String("{\"client_id\":")))
+                kept << line;
+        }
+        return kept;
+    }
+
+    // The names of the usage events that reached the collection endpoint, in order of arrival.
+    QStringList eventNames() const
+    {
+        QStringList names;
+        for (const RecordedRequest &request : m_server->requestsTo("/mp/collect")) {
+            const QByteArray marker = "\"events\":[{\"name\":\"";
+            const qsizetype start = request.body.indexOf(marker);
+            if (start < 0)
+                continue;
+            const qsizetype from = start + marker.size();
+            names << QString::fromUtf8(request.body.mid(from, request.body.indexOf('"', from) - from));
+        }
+        return names;
+    }
+
 private Q_SLOTS:
+    void initTestCase()
+    {
+        m_display = std::make_unique<XvfbDisplay>();
+        if (!m_display->isValid())
+            QSKIP(qPrintable(m_display->error()));
+        m_exitButton = exitButtonCentre();
+        QVERIFY(!m_exitButton.isNull());
+    }
+
+    void cleanupTestCase()
+    {
+        m_display.reset();
+    }
+
     void init()
     {
         m_dir = std::make_unique<TempWorkDir>();
@@ -81,6 +171,9 @@ private Q_SLOTS:
         m_server->setJsonReply("/ip", R"({"ip":"203.0.113.7"})");
         m_server->setJsonReply(WEBHOOK_PATH, R"({"client_id":"77.88"})");
         m_server->setJsonReply(MANIFEST_PATH, R"({"version":"1.2.0","description":"same"})");
+        ScriptedReply collected;
+        collected.status = 204;
+        m_server->setReply("/mp/collect", collected);
     }
 
     void cleanup()
@@ -93,7 +186,7 @@ private Q_SLOTS:
     {
         const Run first = run();
         QCOMPARE(first.exitCode, 0);
-        QCOMPARE(first.lines, QStringList({
+        QCOMPARE(withoutEventLines(first.lines), QStringList({
             QStringLiteral("The key or value does not exist"),
             QStringLiteral("The key or value does not exist"),
             QStringLiteral("Got user_id MjAzLjAuMTEzLjc="),
@@ -102,13 +195,14 @@ private Q_SLOTS:
             QStringLiteral("77.88"),
             QStringLiteral("Got client_id 77.88"),
             QStringLiteral("Successfully wrote value 'NzcuODg='"),
+            NO_SETTINGS,
             STOPPED,
         }));
         QCOMPARE(m_server->requestsTo(MANIFEST_PATH).size(), 1);
 
         const Run second = run();
         QCOMPARE(second.exitCode, 0);
-        QCOMPARE(second.lines, QStringList{STOPPED});
+        QCOMPARE(withoutEventLines(second.lines), QStringList({NO_SETTINGS, STOPPED}));
         QCOMPARE(m_server->requestsTo("/ip").size(), 1);
         QCOMPARE(m_server->requestsTo(WEBHOOK_PATH).size(), 1);
         QCOMPARE(m_server->requestsTo(MANIFEST_PATH).size(), 2);
@@ -132,7 +226,44 @@ private Q_SLOTS:
         QVERIFY2(store.contains("user_id=\"MjAzLjAuMTEzLjc=\""), store.constData());
         QVERIFY2(!store.contains("Successfully"), store.constData());
     }
+
+    void windowOpensAndClosesWithItsEvents()
+    {
+        QStringList eventsWhileShown;
+        bool listed = false;
+        const Run result = run(false, [&] {
+            QTRY_VERIFY(eventNames().size() >= 2);
+            eventsWhileShown = eventNames();
+            listed = !m_display->viewableWindows().isEmpty();
+        });
+        QVERIFY(result.windowShown);
+        QVERIFY(listed);
+        QCOMPARE(eventsWhileShown, QStringList({QStringLiteral("show_import_page"), QStringLiteral("app_opened")}));
+        QCOMPARE(result.exitCode, 0);
+        QCOMPARE(eventNames(), QStringList({QStringLiteral("show_import_page"), QStringLiteral("app_opened"),
+                                            QStringLiteral("app_closed")}));
+        QCOMPARE(result.lines.constLast(), STOPPED);
+        QCOMPARE(result.errorLines, QStringList());
+        // Both scratch folders lie beside the program and are gone after the close.
+        QVERIFY(!QFileInfo::exists(m_dir->filePath(QStringLiteral("app/temp_photos"))));
+        QVERIFY(!QFileInfo::exists(m_dir->filePath(QStringLiteral("app/temp_thumbnails"))));
+    }
+
+    void scratchFolderThatCannotBeMadeEndsStartUp()
+    {
+        // A file in the way beside the program, and a cache folder below a plain file.
+        m_dir->writeFile(QStringLiteral("app/temp_photos"), "in the way");
+        m_dir->writeFile(QStringLiteral("cache"), "not a folder");
+        const Run result = run();
+        QVERIFY(!result.windowShown);
+        QCOMPARE(result.exitCode, 1);
+        QCOMPARE(result.errorLines.size(), 1);
+        QVERIFY2(result.errorLines[0].contains(QStringLiteral("temp_photos")), qPrintable(result.errorLines[0]));
+        // The analytics thread was stopped, after the one event construction had sent.
+        QCOMPARE(result.lines.constLast(), STOPPED);
+        QCOMPARE(eventNames(), QStringList{QStringLiteral("show_import_page")});
+    }
 };
 
-QTEST_GUILESS_MAIN(TestEntryPoint)
+QTEST_MAIN(TestEntryPoint)
 #include "test_entry_point.moc"

@@ -2,6 +2,7 @@
 
 class MainWindow;
 class QStackedWidget;
+class QWidget;
 
 // Brings one settings page to the front and sends that page's usage event.
 class PageManager
@@ -16,6 +17,8 @@ public:
     void show_saving_parametrs_page();
 
 private:
+    void show_page(QWidget *page, const char *event_name);
+
     MainWindow &_main_window;
     QStackedWidget *_stacked_widget;
 };

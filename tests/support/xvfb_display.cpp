@@ -1,0 +1,99 @@
+#include "xvfb_display.h"
+
+#include <QtCore/QDeadlineTimer>
+#include <QtCore/QStandardPaths>
+#include <QtCore/QThread>
+
+namespace test_support {
+
+XvfbDisplay::XvfbDisplay()
+{
+    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+    if (xvfb.isEmpty() || QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty()) {
+        m_error = QStringLiteral("Xvfb or xdotool is not installed");
+        return;
+    }
+    m_server = std::make_unique<QProcess>();
+    m_server->setProcessChannelMode(QProcess::SeparateChannels);
+    // -displayfd: the server chooses a free display and writes its number to standard output.
+    m_server->start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                           QStringLiteral("0"), QStringLiteral("1600x1000x24"), QStringLiteral("-nolisten"),
+                           QStringLiteral("tcp")});
+    QByteArray number;
+    const QDeadlineTimer deadline(15000);
+    while (!number.contains('\n') && !deadline.hasExpired() && m_server->state() != QProcess::NotRunning) {
+        m_server->waitForReadyRead(100);
+        number += m_server->readAllStandardOutput();
+    }
+    if (!number.contains('\n')) {
+        m_error = QStringLiteral("Xvfb did not start: ") + QString::fromLocal8Bit(m_server->readAllStandardError());
+        return;
+    }
+    m_display = QLatin1Char(':') + QString::fromLatin1(number.trimmed());
+}
+
+XvfbDisplay::~XvfbDisplay()
+{
+    if (m_server && m_server->state() != QProcess::NotRunning) {
+        m_server->terminate();
+        if (!m_server->waitForFinished(5000)) {
+            m_server->kill();
+            m_server->waitForFinished(5000);
+        }
+    }
+}
+
+QProcessEnvironment XvfbDisplay::environment(QProcessEnvironment base) const
+{
+    base.insert(QStringLiteral("DISPLAY"), m_display);
+    base.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    base.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    return base;
+}
+
+QByteArray XvfbDisplay::runTool(const QString &program, const QStringList &arguments, bool *ok) const
+{
+    QProcess tool;
+    tool.setProcessEnvironment(environment());
+    tool.start(program, arguments);
+    const bool done = tool.waitForFinished(10000) && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
+    if (ok)
+        *ok = done;
+    return done ? tool.readAllStandardOutput() : QByteArray();
+}
+
+QStringList XvfbDisplay::viewableWindows() const
+{
+    // xwininfo lists every window; the map state needs one more question per window, so ask
+    // xdotool, which filters on it.
+    const QByteArray out = runTool(QStringLiteral("xdotool"),
+                                   {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral(".*")});
+    return QString::fromLatin1(out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+QString XvfbDisplay::waitForWindow(qint64 pid, int timeoutMs) const
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    do {
+        const QByteArray out = runTool(QStringLiteral("xdotool"),
+                                       {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                        QStringLiteral("--pid"), QString::number(pid)});
+        const QStringList ids = QString::fromLatin1(out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        if (!ids.isEmpty())
+            return ids.first();
+        QThread::msleep(100);
+    } while (!deadline.hasExpired());
+    return {};
+}
+
+bool XvfbDisplay::click(const QString &windowId, const QPoint &pos) const
+{
+    bool ok = false;
+    runTool(QStringLiteral("xdotool"),
+            {QStringLiteral("mousemove"), QStringLiteral("--sync"), QStringLiteral("--window"), windowId,
+             QString::number(pos.x()), QString::number(pos.y()), QStringLiteral("click"), QStringLiteral("1")},
+            &ok);
+    return ok;
+}
+
+} // namespace test_support

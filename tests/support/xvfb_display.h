@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QtCore/QByteArray>
+#include <QtCore/QPoint>
+#include <QtCore/QProcess>
+#include <QtCore/QProcessEnvironment>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+
+#include <memory>
+
+namespace test_support {
+
+// An X server of the test's own (Xvfb), for tests in which a real window system matters: a program's
+// window being mapped, clicks sent from outside. The server picks its own free display number.
+class XvfbDisplay
+{
+public:
+    XvfbDisplay();
+    ~XvfbDisplay();
+    XvfbDisplay(const XvfbDisplay &) = delete;
+    XvfbDisplay &operator=(const XvfbDisplay &) = delete;
+
+    // False when Xvfb or xdotool is not installed, or the server did not come up.
+    bool isValid() const { return !m_display.isEmpty(); }
+    QString display() const { return m_display; }   // ":N"
+    QString error() const { return m_error; }
+
+    // `base` with DISPLAY set to this server and Qt told to use it.
+    QProcessEnvironment environment(QProcessEnvironment base = QProcessEnvironment::systemEnvironment()) const;
+
+    // Runs an X client tool (xdotool, xwininfo) against this server; its standard output, or
+    // nothing when it failed.
+    QByteArray runTool(const QString &program, const QStringList &arguments, bool *ok = nullptr) const;
+
+    // The id of a mapped top-level window of process `pid`, or an empty text after `timeoutMs`.
+    QString waitForWindow(qint64 pid, int timeoutMs = 15000) const;
+    // Ids of every window in the server's window list that is viewable.
+    QStringList viewableWindows() const;
+
+    // A left click at `pos` in the window's own coordinates.
+    bool click(const QString &windowId, const QPoint &pos) const;
+
+private:
+    std::unique_ptr<QProcess> m_server;
+    QString m_display;
+    QString m_error;
+};
+
+} // namespace test_support
