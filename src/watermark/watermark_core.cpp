@@ -1,6 +1,7 @@
 #include "watermark/watermark_core.h"
 
 #include "console_line.h"
+#include "ui_managment/ui_functions/photo_reading.h"
 
 #include <QtCore/QLineF>
 #include <QtCore/QRectF>
@@ -20,8 +21,6 @@
 
 namespace {
 
-// Room for photos of 100 megapixels and more, also when they decode to 16 bits per channel.
-constexpr int kPhotoAllocationLimitMb = 1024;
 constexpr int kMinimumCanvasSide = 100;
 constexpr int kWheelNotch = 120;
 
@@ -185,11 +184,16 @@ PaintLabel::PaintLabel(QWidget *parent)
     setAlignment(Qt::AlignCenter);
 }
 
+QString watermark_load_failure_text(const QString &image_path)
+{
+    return QStringLiteral("Не удалось загрузить изображение: ") + image_path;
+}
+
 std::unique_ptr<PaintLabel> PaintLabel::create(const QString &image_path, QWidget *parent)
 {
     std::unique_ptr<PaintLabel> canvas(new PaintLabel(nullptr));
     if (!canvas->load_image(image_path)) {
-        print_error_line(QStringLiteral("Не удалось загрузить изображение: ") + image_path);
+        print_error_line(watermark_load_failure_text(image_path));
         return nullptr;
     }
     canvas->setup_brush();
@@ -213,7 +217,7 @@ bool PaintLabel::load_image(const QString &image_path)
 {
     if (image_path.isEmpty())
         return false;
-    QImageReader::setAllocationLimit(std::max(QImageReader::allocationLimit(), kPhotoAllocationLimitMb));
+    allow_large_photos();
     QImageReader reader(image_path);
     QImage photo = reader.read();
     if (photo.isNull())

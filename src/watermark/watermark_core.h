@@ -22,6 +22,9 @@ class QRectF;
 class QResizeEvent;
 class QWheelEvent;
 
+// Why the editor has no photo to paint on: "Не удалось загрузить изображение: " and the path.
+QString watermark_load_failure_text(const QString &image_path);
+
 // Every photo pixel within `radius` of `center` (the rim included), clipped to the photo.
 struct BrushDisk
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QtCore/QString>
+#include <QtGui/QPixmap>
 
 class MainWindow;
 
@@ -21,6 +22,11 @@ public:
     void start_photo_preview_processing();
     void finish_photo_preview_processing(bool success, const QString &photo_path);
     void cancel_photo_preview_processing();
+
+    // Both held at the file's full size; the labels only get scaled copies, so refits lose
+    // nothing.
+    QPixmap before_preview_pixmap;
+    QPixmap after_preview_pixmap;
 
 private:
     MainWindow &_main_window;

@@ -1,0 +1,271 @@
+#pragma once
+
+// What the photo tests share: a main window built in a temporary working folder, the usage
+// events it sends as the loopback collection server receives them, real photo files, and a
+// hand on the modal dialogs and menus the window opens.
+
+#include "analytics/analytics_core.h"
+#include "main_window.h"
+#include "registry_store/registry_store.h"
+#include "registry_store/user_registry.h"
+#include "ui_managment/ui_functions/photo_importer.h"
+#include "ui_managment/ui_setup/media_player_controls.h"
+#include "ui_managment/ui_setup/qt_designer_template/ui_qav_design.h"
+
+#include "http_test_server.h"
+#include "output_capture.h"
+#include "test_support.h"
+
+#include <nlohmann/json.hpp>
+
+#include <QtCore/QDir>
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QPointer>
+#include <QtCore/QTimer>
+#include <QtGui/QImage>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QDialogButtonBox>
+#include <QtWidgets/QFileDialog>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QListWidget>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QStackedWidget>
+#include <QtWidgets/QTabWidget>
+
+#include <functional>
+#include <memory>
+
+namespace photo_test {
+
+struct UsageEvent
+{
+    QString name;
+    QMap<QString, QString> params;   // without the three every event carries
+};
+
+// The usage-analytics component, started against a loopback collection server with an identity
+// already stored, so that nothing but the events reaches the server.
+class UsageEvents
+{
+public:
+    explicit UsageEvents(const test_support::TempWorkDir &dir)
+    {
+        user_registry::set_root(dir.filePath(QStringLiteral("registry.ini")));
+        m_server.setReply("/mp/collect", scripted_no_content());
+        {
+            test_support::OutputCapture quiet;
+            const QString key = QStringLiteral("Software\\HalvekSoftware");
+            write_registry_value(key, QStringLiteral("user_id"), QStringLiteral("dGVzdA=="));
+            write_registry_value(key, QStringLiteral("client_id"),
+                                 QString::fromLatin1(QByteArray("123.456").toBase64()));
+        }
+        start();
+    }
+
+    ~UsageEvents()
+    {
+        {
+            test_support::OutputCapture quiet;
+            stop_event_loop();
+        }
+        user_registry::set_root(QString());
+    }
+
+    // Every event sent since the last call, in the order the server received them. Waits until
+    // each pending event has arrived.
+    QList<UsageEvent> take()
+    {
+        {
+            test_support::OutputCapture quiet;
+            stop_event_loop();
+        }
+        const QList<test_support::RecordedRequest> requests = m_server.requestsTo("/mp/collect");
+        QList<UsageEvent> events;
+        for (qsizetype i = m_taken; i < requests.size(); ++i)
+            events.append(parse(requests.at(i).body));
+        m_taken = requests.size();
+        start();
+        return events;
+    }
+
+    QStringList take_names()
+    {
+        QStringList names;
+        for (const UsageEvent &event : take())
+            names.append(event.name);
+        return names;
+    }
+
+private:
+    static test_support::ScriptedReply scripted_no_content()
+    {
+        test_support::ScriptedReply reply;
+        reply.status = 204;
+        return reply;
+    }
+
+    void start()
+    {
+        AnalyticsEndpoints endpoints;
+        endpoints.collection_url = m_server.url(QStringLiteral("/mp/collect"));
+        endpoints.api_secret = QStringLiteral("test-secret");
+        endpoints.measurement_id = QStringLiteral("G-TEST");
+        endpoints.public_ip_url = test_support::HttpTestServer::closedPortUrl();
+        endpoints.identity_webhook_url = test_support::HttpTestServer::closedPortUrl();
+        test_support::OutputCapture quiet;
+        initialize_analytics(endpoints);
+    }
+
+    static UsageEvent parse(const QByteArray &body)
+    {
+        UsageEvent event;
+        const auto json = nlohmann::ordered_json::parse(body.toStdString(), nullptr, false);
+        if (json.is_discarded() || !json.contains("events") || json["events"].empty())
+            return event;
+        const auto &first = json["events"][0];
+        event.name = QString::fromStdString(first.value("name", std::string()));
+        for (const auto &[key, value] : first["params"].items()) {
+            if (key == "app_name" || key == "app_version" || key == "user_id")
+                continue;
+            event.params.insert(QString::fromStdString(key), QString::fromStdString(value.get<std::string>()));
+        }
+        return event;
+    }
+
+    test_support::HttpTestServer m_server;
+    qsizetype m_taken = 0;
+};
+
+// A main window as the program builds it, in a fresh working folder without a settings file.
+class PhotoWindow
+{
+public:
+    PhotoWindow()
+        : m_events(m_dir)
+    {
+        {
+            test_support::OutputCapture quiet;
+            window = std::make_unique<MainWindow>(QStringLiteral("1.2.0"));
+        }
+        // Until the whole construction is in, build the companions these tests need.
+        if (!window->photo_importer)
+            window->photo_importer = std::make_unique<PhotoImporter>(*window);
+        if (!window->context_menu_handler)
+            window->context_menu_handler = std::make_unique<PhotoImporterContextMenuHandler>(*window);
+        if (!window->image_preview_controls)
+            window->image_preview_controls = std::make_unique<ImagePreviewControls>(*window);
+        m_events.take();   // what construction sent is not ours to check here
+    }
+
+    ~PhotoWindow()
+    {
+        // Closing would send its own event and remove the scratch folders; the window is simply
+        // released, as a test that never showed it.
+        window.reset();
+    }
+
+    MainWindow &main() { return *window; }
+    Ui_MainWindow &ui() { return *window->ui; }
+    QListWidget *list() { return window->ui->importedPhotosListWidget; }
+    UsageEvents &events() { return m_events; }
+    const test_support::TempWorkDir &dir() const { return m_dir; }
+
+    // A real picture file below the working folder: a gradient over `base`, in the format of the
+    // name's suffix.
+    QString photo(const QString &name, QSize size = QSize(64, 48), const QColor &base = QColor(40, 120, 200))
+    {
+        return test_support::writeTestImage(m_dir.filePath(name), size.width(), size.height(), base);
+    }
+
+    // A file with a picture's name and no picture in it.
+    QString not_a_photo(const QString &name)
+    {
+        return m_dir.writeFile(name, "these bytes are no picture\n");
+    }
+
+    QStringList item_texts()
+    {
+        QStringList texts;
+        for (int row = 0; row < list()->count(); ++row)
+            texts.append(list()->item(row)->text());
+        return texts;
+    }
+
+    QStringList item_paths()
+    {
+        QStringList paths;
+        for (int row = 0; row < list()->count(); ++row)
+            paths.append(list()->item(row)->data(Qt::UserRole).toString());
+        return paths;
+    }
+
+    std::unique_ptr<MainWindow> window;
+
+private:
+    test_support::TempWorkDir m_dir;
+    UsageEvents m_events;
+};
+
+// Runs `act` on the next modal widget (or popup menu) once it is open, from the event loop of
+// the dialog itself; gives `act` no widget when none opens within five seconds.
+inline void when_open(std::function<void(QWidget *)> act, bool popup = false)
+{
+    auto *timer = new QTimer(qApp);
+    auto clock = std::make_shared<QElapsedTimer>();
+    clock->start();
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, act = std::move(act), clock, popup] {
+        QWidget *open = popup ? QApplication::activePopupWidget() : QApplication::activeModalWidget();
+        if (!open && clock->elapsed() < 5000)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        act(open);
+    });
+    timer->start(0);
+}
+
+// Clicks the dialog's own accept button ("Open" or "Choose").
+inline void press_accept(QFileDialog *dialog)
+{
+    auto *box = dialog->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
+    if (QPushButton *button = box ? box->button(QDialogButtonBox::Open) : nullptr)
+        button->click();
+    else
+        QMetaObject::invokeMethod(dialog, "accept");
+}
+
+// Answers the next file dialog: in `folder`, the files `names` (typed into its name field the
+// way a user types several), accepted; no names rejects it. `seen` tells whether a file dialog
+// opened at all.
+inline void answer_file_dialog(const QString &folder, const QStringList &names, bool *seen = nullptr)
+{
+    when_open([folder, names, seen](QWidget *open) {
+        auto *dialog = qobject_cast<QFileDialog *>(open);
+        if (seen)
+            *seen = dialog != nullptr;
+        if (!dialog) {
+            if (open)
+                open->close();
+            return;
+        }
+        if (names.isEmpty()) {
+            dialog->reject();
+            return;
+        }
+        dialog->setDirectory(folder);
+        QString typed;
+        if (names.size() == 1) {
+            typed = names.first();
+        } else {
+            for (const QString &name : names)
+                typed += QLatin1Char('"') + name + QStringLiteral("\" ");
+        }
+        if (auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+            edit->setText(typed);
+        press_accept(dialog);
+    });
+}
+
+} // namespace photo_test

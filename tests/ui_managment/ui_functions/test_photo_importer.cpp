@@ -1,0 +1,379 @@
+#include "photo_window_fixture.h"
+
+#include <QtGui/QContextMenuEvent>
+#include <QtGui/QKeyEvent>
+#include <QtTest/QTest>
+#include <QtWidgets/QSpinBox>
+
+using namespace photo_test;
+
+class TestPhotoImporter : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<PhotoWindow> m_window;
+
+    PhotoWindow &w() { return *m_window; }
+
+    // Lists `count` real photos without the dialog, named p0.png, p1.png, ...
+    QStringList list_photos(int count)
+    {
+        QStringList paths;
+        for (int i = 0; i < count; ++i) {
+            paths.append(w().photo(QStringLiteral("p%1.png").arg(i)));
+            w().main().photo_importer->add_photo_to_list(paths.last());
+        }
+        w().events().take();
+        return paths;
+    }
+
+    void select_rows(int first, int last)
+    {
+        QListWidget *list = w().list();
+        list->clearSelection();
+        for (int row = first; row <= last; ++row)
+            list->item(row)->setSelected(true);
+    }
+
+    // Opens the context menu over `pos` of the list's viewport as a right click does, and lets
+    // `act` handle the menu; `act` gets no menu when none opens.
+    void context_menu_at(QPoint pos, std::function<void(QMenu *)> act)
+    {
+        bool handled = false;
+        when_open(
+            [&handled, act](QWidget *open) {
+                handled = true;
+                act(qobject_cast<QMenu *>(open));
+            },
+            true);
+        w().main().context_menu_handler->show_context_menu(pos);
+        // No menu: the call came back at once, and the watcher sees none.
+        QTRY_VERIFY_WITH_TIMEOUT(handled, 10000);
+    }
+
+    static QColor mean_colour(const QImage &image)
+    {
+        double red = 0, green = 0, blue = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QRgb pixel = image.pixel(x, y);
+                red += qRed(pixel);
+                green += qGreen(pixel);
+                blue += qBlue(pixel);
+            }
+        }
+        const double count = double(image.width()) * image.height();
+        return QColor(int(red / count + 0.5), int(green / count + 0.5), int(blue / count + 0.5));
+    }
+
+    static void choose(QMenu *menu, int index)
+    {
+        menu->setActiveAction(menu->actions().at(index));
+        QTest::keyClick(menu, Qt::Key_Return);
+    }
+
+private Q_SLOTS:
+    void init() { m_window = std::make_unique<PhotoWindow>(); }
+    void cleanup() { m_window.reset(); }
+
+    void import_data()
+    {
+        QTest::addColumn<QStringList>("listed");      // photos listed before the import
+        QTest::addColumn<bool>("fromStartPage");
+        QTest::addColumn<QStringList>("chosen");      // chosen in the dialog; none cancels it
+        QTest::addColumn<QStringList>("unreadable");  // of the chosen, those that are no picture
+
+        QTest::newRow("cancel from the start page") << QStringList() << true << QStringList() << QStringList();
+        QTest::newRow("cancel on the work screen")
+            << QStringList{QStringLiteral("a.png")} << false << QStringList() << QStringList();
+        QTest::newRow("first import shows the work screen")
+            << QStringList() << true << QStringList{QStringLiteral("b.jpg")} << QStringList();
+        QTest::newRow("three into two")
+            << QStringList{QStringLiteral("a.png"), QStringLiteral("b.jpg")} << false
+            << QStringList{QStringLiteral("c.webp"), QStringLiteral("d.jpeg"), QStringLiteral("e.png")}
+            << QStringList();
+        QTest::newRow("the same file twice")
+            << QStringList{QStringLiteral("a.png")} << false << QStringList{QStringLiteral("a.png")} << QStringList();
+        QTest::newRow("not a picture, listed last")
+            << QStringList() << true << QStringList{QStringLiteral("a.png"), QStringLiteral("notes.png")}
+            << QStringList{QStringLiteral("notes.png")};
+        QTest::newRow("Cyrillic letters, spaces and quotes")
+            << QStringList() << true
+            << QStringList{QStringLiteral("Фото с моря 'лето' «2024».jpg"), QStringLiteral("ёж и Ёлка.png")}
+            << QStringList();
+    }
+
+    void import()
+    {
+        QFETCH(QStringList, listed);
+        QFETCH(bool, fromStartPage);
+        QFETCH(QStringList, chosen);
+        QFETCH(QStringList, unreadable);
+
+        Ui_MainWindow &ui = w().ui();
+        QStringList paths;
+        for (const QString &name : listed + chosen) {
+            const QString path = w().dir().filePath(name);
+            if (QFileInfo::exists(path))
+                continue;
+            if (unreadable.contains(name))
+                w().not_a_photo(name);
+            else
+                QVERIFY(!w().photo(name).isEmpty());
+        }
+        for (const QString &name : listed)
+            w().main().photo_importer->add_photo_to_list(w().dir().filePath(name));
+        ui.mainStackedWidget->setCurrentWidget(fromStartPage ? ui.beginnerPage : ui.allFunctionalityPage);
+        QWidget *page_before = ui.mainStackedWidget->currentWidget();
+        const std::optional<QString> photo_before = w().main().current_photo_path;
+        w().events().take();
+
+        bool seen = false;
+        answer_file_dialog(w().dir().path(), chosen, &seen);
+        w().main().photo_importer->import_files();
+        QVERIFY(seen);
+
+        QStringList expected_names = listed;
+        QStringList expected_paths;
+        for (const QString &name : listed)
+            expected_paths.append(w().dir().filePath(name));
+        if (chosen.isEmpty()) {
+            QCOMPARE(w().item_texts(), expected_names);
+            QCOMPARE(ui.mainStackedWidget->currentWidget(), page_before);
+            QCOMPARE(w().main().current_photo_path, photo_before);
+            QCOMPARE(w().events().take_names(), QStringList());
+            return;
+        }
+
+        for (const QString &name : chosen) {
+            expected_names.append(name);
+            expected_paths.append(w().dir().filePath(name));
+        }
+        QCOMPARE(w().item_texts(), expected_names);
+        QCOMPARE(w().item_paths(), expected_paths);
+        QCOMPARE(ui.mainStackedWidget->currentWidget(), ui.allFunctionalityPage);
+        QCOMPARE(ui.photoPreviewStackedWidget->currentWidget(), ui.photoPreviewPageInWidget);
+        for (int row = 0; row < w().list()->count(); ++row)
+            QCOMPARE(w().list()->item(row)->icon().isNull(), unreadable.contains(expected_names.at(row)));
+
+        // The last chosen photo is current, in the list and in the view.
+        QCOMPARE(w().main().current_photo_path, std::optional<QString>(expected_paths.last()));
+        QCOMPARE(w().list()->currentRow(), w().list()->count() - 1);
+        QCOMPARE(ui.tabWidget->currentIndex(), 0);
+        QCOMPARE(w().main().image_preview_controls->before_preview_pixmap.isNull(),
+                 unreadable.contains(chosen.last()));
+
+        const QList<UsageEvent> events = w().events().take();
+        QCOMPARE(events.size(), 1);
+        QCOMPARE(events.first().name, QStringLiteral("photo_added_to_list"));
+        QCOMPARE(events.first().params.value(QStringLiteral("count")), QString::number(chosen.size()));
+    }
+
+    void dialog_offers_images_only()
+    {
+        QString filter;
+        QFileDialog::FileMode mode = QFileDialog::AnyFile;
+        when_open([&](QWidget *open) {
+            if (auto *dialog = qobject_cast<QFileDialog *>(open)) {
+                filter = dialog->nameFilters().join(QLatin1Char('|'));
+                mode = dialog->fileMode();
+                dialog->reject();
+            }
+        });
+        w().main().photo_importer->import_files();
+        QCOMPARE(filter, QStringLiteral("Изображения (*.png *.jpeg *.jpg *.webp)"));
+        QCOMPARE(mode, QFileDialog::ExistingFiles);
+    }
+
+    void icons_keep_what_the_list_draws_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QSize>("photo");
+        QTest::addColumn<QSize>("icon");
+
+        QTest::newRow("large JPEG, decoded small") << QStringLiteral("wide.jpg") << QSize(3000, 1500) << QSize(100, 50);
+        QTest::newRow("large PNG") << QStringLiteral("tall.png") << QSize(600, 1200) << QSize(50, 100);
+        QTest::newRow("large WebP") << QStringLiteral("square.webp") << QSize(800, 800) << QSize(100, 100);
+        QTest::newRow("small photo, never enlarged") << QStringLiteral("small.png") << QSize(40, 30) << QSize(40, 30);
+    }
+
+    void icons_keep_what_the_list_draws()
+    {
+        QFETCH(QString, name);
+        QFETCH(QSize, photo);
+        QFETCH(QSize, icon);
+
+        const QString path = w().photo(name, photo, QColor(200, 60, 30));
+        w().main().photo_importer->add_photo_to_list(path);
+        const QIcon listed = w().list()->item(0)->icon();
+        QCOMPARE(listed.availableSizes(), QList<QSize>{icon});
+
+        // The icon is the photo, smaller: on average the same colours.
+        const QColor expected = mean_colour(QImage(path));
+        const QColor got = mean_colour(listed.pixmap(icon).toImage());
+        QVERIFY2(std::abs(got.red() - expected.red()) < 6 && std::abs(got.green() - expected.green()) < 6
+                     && std::abs(got.blue() - expected.blue()) < 6,
+                 qPrintable(got.name() + QStringLiteral(" for ") + expected.name()));
+    }
+
+    void context_menu_offers_two_entries_over_an_item_only()
+    {
+        list_photos(2);
+        QVERIFY(test_support::showActive(*w().window));
+        QListWidget *list = w().list();
+
+        bool menu_seen = true;
+        context_menu_at(QPoint(list->viewport()->width() / 2, list->viewport()->height() - 2),
+                        [&](QMenu *menu) {
+                            menu_seen = menu != nullptr;
+                            if (menu)
+                                menu->close();
+                        });
+        QVERIFY(!menu_seen);
+
+        QStringList entries;
+        context_menu_at(list->visualItemRect(list->item(1)).center(), [&](QMenu *menu) {
+            if (!menu)
+                return;
+            for (QAction *action : menu->actions())
+                entries.append(action->text());
+            QTest::keyClick(menu, Qt::Key_Escape);
+        });
+        QCOMPARE(entries, (QStringList{QStringLiteral("Добавить в предпросмотр"), QStringLiteral("Удалить")}));
+        // Closed without a choice: nothing happened.
+        QCOMPARE(list->count(), 2);
+        QCOMPARE(w().main().current_photo_path, std::nullopt);
+        QCOMPARE(w().events().take_names(), QStringList());
+    }
+
+    void context_menu_preview_entry_shows_the_photo_under_the_cursor()
+    {
+        const QStringList paths = list_photos(3);
+        QVERIFY(test_support::showActive(*w().window));
+        QListWidget *list = w().list();
+        list->setCurrentRow(0);
+        select_rows(0, 0);
+
+        context_menu_at(list->visualItemRect(list->item(2)).center(), [](QMenu *menu) {
+            if (menu)
+                choose(menu, 0);
+        });
+        QCOMPARE(w().main().current_photo_path, std::optional<QString>(paths.at(2)));
+        QVERIFY(!w().main().image_preview_controls->before_preview_pixmap.isNull());
+        QCOMPARE(list->currentRow(), 0);
+        QCOMPARE(list->selectedItems(), QList<QListWidgetItem *>{list->item(0)});
+        QCOMPARE(w().events().take_names(), QStringList());
+    }
+
+    void context_menu_remove_entry_removes_the_selection()
+    {
+        list_photos(5);
+        QVERIFY(test_support::showActive(*w().window));
+        QListWidget *list = w().list();
+        select_rows(1, 3);
+
+        // The cursor is over an item outside the selection: the selection goes, that item stays.
+        context_menu_at(list->visualItemRect(list->item(4)).center(), [](QMenu *menu) {
+            if (menu)
+                choose(menu, 1);
+        });
+        QCOMPARE(w().item_texts(), (QStringList{QStringLiteral("p0.png"), QStringLiteral("p4.png")}));
+        QCOMPARE(w().events().take_names(), QStringList{QStringLiteral("photos_removed_from_list")});
+    }
+
+    void removal_leaves_the_current_photo()
+    {
+        const QStringList paths = list_photos(2);
+        w().main().set_current_photo(paths.at(1));
+        const QImage shown = w().ui().photoPreviewBefore->pixmap().toImage();
+        select_rows(0, 1);
+        w().main().context_menu_handler->remove_selected_items();
+
+        QCOMPARE(w().list()->count(), 0);
+        QCOMPARE(w().main().current_photo_path, std::optional<QString>(paths.at(1)));
+        QCOMPARE(w().ui().photoPreviewBefore->pixmap().toImage(), shown);
+        QCOMPARE(w().ui().mainStackedWidget->currentWidget(), w().ui().allFunctionalityPage);
+    }
+
+    void delete_key_data()
+    {
+        QTest::addColumn<int>("first");   // the selected rows; -1 for none
+        QTest::addColumn<int>("last");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<int>("presses");
+        QTest::addColumn<QStringList>("left");
+
+        const QStringList all{QStringLiteral("p0.png"), QStringLiteral("p1.png"), QStringLiteral("p2.png"),
+                              QStringLiteral("p3.png")};
+        QTest::newRow("a run of rows") << 1 << 2 << int(Qt::NoModifier) << 1
+                                       << QStringList{QStringLiteral("p0.png"), QStringLiteral("p3.png")};
+        QTest::newRow("nothing selected") << -1 << -1 << int(Qt::NoModifier) << 1 << all;
+        QTest::newRow("held down, nothing selected") << -1 << -1 << int(Qt::NoModifier) << 3 << all;
+        QTest::newRow("Shift+Delete") << 0 << 0 << int(Qt::ShiftModifier) << 1
+                                      << QStringList{QStringLiteral("p1.png"), QStringLiteral("p2.png"),
+                                                     QStringLiteral("p3.png")};
+        QTest::newRow("Ctrl+Delete") << 3 << 3 << int(Qt::ControlModifier) << 1
+                                     << QStringList{QStringLiteral("p0.png"), QStringLiteral("p1.png"),
+                                                    QStringLiteral("p2.png")};
+    }
+
+    void delete_key()
+    {
+        QFETCH(int, first);
+        QFETCH(int, last);
+        QFETCH(int, modifiers);
+        QFETCH(int, presses);
+        QFETCH(QStringList, left);
+
+        list_photos(4);
+        QVERIFY(test_support::showActive(*w().window));
+        QListWidget *list = w().list();
+        list->setFocus();
+        QTRY_VERIFY(list->hasFocus());
+        if (first >= 0)
+            select_rows(first, last);
+        else
+            list->clearSelection();
+
+        // Pressed on the focused list, as the keyboard delivers it; repeats come while held.
+        for (int press = 0; press < presses; ++press) {
+            QKeyEvent event(QEvent::KeyPress, Qt::Key_Delete, Qt::KeyboardModifiers(modifiers),
+                            QStringLiteral("\x7f"), press > 0);
+            QApplication::sendEvent(list, &event);
+        }
+        QCOMPARE(w().item_texts(), left);
+        QCOMPARE(w().events().take_names(), QStringList(presses, QStringLiteral("photos_removed_from_list")));
+    }
+
+    void delete_in_a_text_field_edits_the_field()
+    {
+        list_photos(2);
+        QVERIFY(test_support::showActive(*w().window));
+        select_rows(0, 1);
+        QSpinBox *copies = w().ui().createCopiesPerPhotoSpinBox;
+        w().ui().photoSettingsStackedWidget->setCurrentWidget(w().ui().savingSettingsPage);
+        copies->setValue(25);
+        copies->setFocus();
+        QTRY_VERIFY(copies->hasFocus());
+        copies->selectAll();
+        QTest::keyClick(copies, Qt::Key_Delete);
+
+        QCOMPARE(copies->text(), QString());
+        QCOMPARE(w().list()->count(), 2);
+        QCOMPARE(w().events().take_names(), QStringList());
+    }
+
+    void other_keys_remove_nothing()
+    {
+        list_photos(2);
+        QVERIFY(test_support::showActive(*w().window));
+        select_rows(0, 1);
+        QTest::keyClick(w().window.get(), Qt::Key_Backspace);
+        QCOMPARE(w().list()->count(), 2);
+        QCOMPARE(w().events().take_names(), QStringList());
+    }
+};
+
+QTEST_MAIN(TestPhotoImporter)
+#include "test_photo_importer.moc"
