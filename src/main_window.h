@@ -67,7 +67,8 @@ public:
     void start_batch_uniqueization();
     void process_next_file();
     void cancel_batch_processing();
-    void on_worker_finished(int row_index, const QString &output_file);
+    // `success` is the job's own report: a copy that was not written reads as an error.
+    void on_worker_finished(int row_index, const QString &output_file, bool success);
     void finalize_batch_uniqueization();
 
     void show_header_menu();
@@ -86,8 +87,9 @@ public:
 
     void load_photo_from_list(QListWidgetItem *item);
 
-    // Results table (main_window_results.cpp).
-    void add_row_to_table(const QString &input_file, const QString &output_file,
+    // Results table (main_window_results.cpp). False when the source photo could not be read
+    // for its digest; the row is appended all the same.
+    bool add_row_to_table(const QString &input_file, const QString &output_file,
                           const ChosenValues &chosen_values);
 
     void show_tooltip(QWidget *widget, const QString &message);
@@ -126,6 +128,11 @@ public:
     int total_workers = 0;
     int completed_workers = 0;
     QString output_dir;
+    // Counts batch starts; a job's report carries the number of its batch, so the late report of
+    // a cancelled batch leaves a newer one alone.
+    quint64 batch_generation = 0;
+    // Output paths given to this batch's rows, so that no two copies share a file.
+    QSet<QString> batch_output_paths;
 
     bool resizing = false;
     bool _dragging = false;

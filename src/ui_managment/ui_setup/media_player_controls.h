@@ -30,4 +30,7 @@ public:
 
 private:
     MainWindow &_main_window;
+    // Counts preview starts; a job's report carries its number, so the late report of a
+    // cancelled preview leaves a newer one alone.
+    quint64 _preview_generation = 0;
 };

@@ -1,7 +1,167 @@
 #include "ui_managment/ui_setup/media_player_controls.h"
 
-// Skeleton: the random preview comes next.
-void ImagePreviewControls::toggle_random_parameters_and_preview() {}
-void ImagePreviewControls::start_photo_preview_processing() {}
-void ImagePreviewControls::finish_photo_preview_processing(bool, const QString &) {}
-void ImagePreviewControls::cancel_photo_preview_processing() {}
+#include "console_line.h"
+#include "main_window.h"
+#include "photo_processing/file_processing.h"
+#include "photo_processing/settings_exchange.h"
+#include "ui_managment/ui_setup/page_manager.h"
+#include "ui_managment/ui_setup/qt_designer_template/ui_qav_design.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
+#include <QtCore/QTemporaryFile>
+#include <QtGui/QIcon>
+#include <QtGui/QImageReader>
+#include <QtWidgets/QPushButton>
+
+#include <exception>
+
+namespace {
+
+const QString cancel_icon = QStringLiteral(":/resources/svg_icons/close-circle.svg");
+const QString dice_icon = QStringLiteral(":/resources/svg_icons/perspective-dice-six-faces-random.svg");
+
+QString text(const char *source)
+{
+    return QCoreApplication::translate("MainWindow", source);
+}
+
+bool decodes_as_picture(const QString &path)
+{
+    QImageReader reader(path);
+    return !reader.read().isNull();
+}
+
+// Leaves only a new empty ".jpg" in the scratch folder; false when that cannot be done.
+std::optional<QString> fresh_scratch_file(const QString &folder, QString &error)
+{
+    QDir dir(folder);
+    if (dir.exists()) {
+        const QStringList entries =
+            dir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+        for (const QString &entry : entries) {
+            QFile file(dir.filePath(entry));
+            if (!file.remove()) {
+                error = file.fileName() + QStringLiteral(": ") + file.errorString();
+                return std::nullopt;
+            }
+        }
+    }
+    if (!QDir().mkpath(folder)) {
+        error = QStringLiteral("cannot create ") + folder;
+        return std::nullopt;
+    }
+    QTemporaryFile file(dir.filePath(QStringLiteral("preview_XXXXXX.jpg")));
+    file.setAutoRemove(false);
+    if (!file.open()) {
+        error = file.fileName() + QStringLiteral(": ") + file.errorString();
+        return std::nullopt;
+    }
+    file.close();
+    return file.fileName();
+}
+
+} // namespace
+
+void ImagePreviewControls::toggle_random_parameters_and_preview()
+{
+    MainWindow &window = _main_window;
+    Ui_MainWindow &ui = *window.ui;
+    if (window.ffmpegIsBusy && window.randomParametersPreviewProcessing) {
+        cancel_photo_preview_processing();
+        return;
+    }
+    if (window.ffmpegIsBusy) {
+        window.page_manager->show_saving_parametrs_page();
+        window.show_tooltip(ui.batchUniqueizationButton,
+                            text("Пожалуйста, подождите, пока завершится обработка других изображений"));
+        return;
+    }
+    if (!window.current_photo_path || window.current_photo_path->isEmpty()) {
+        window.page_manager->show_import_page();
+        window.show_tooltip(ui.importPhotosButton, text("Пожалуйста, загрузите хотя бы одно изображение"));
+        return;
+    }
+    const QString photo_path = *window.current_photo_path;
+
+    QString error;
+    try {
+        const std::optional<ProcessingSettings> settings = get_current_settings(ui, window.coordinates, &error);
+        if (!settings) {
+            print_line(QStringLiteral("Preview not started: the settings could not be saved: ") + error);
+            return;
+        }
+        const WatermarkSettings &watermark = settings->general.add_watermark;
+        if (watermark.status && watermark.watermark_path.isEmpty()) {
+            window.page_manager->show_watermark_page();
+            window.show_tooltip(ui.pickWatermarkFileButton, text("Пожалуйста, выберите файл водяного знака"));
+            return;
+        }
+        if (watermark.status && watermark.coordinates.isEmpty()) {
+            window.page_manager->show_watermark_page();
+            window.show_tooltip(ui.addWatermarkMaskButton,
+                                text("Пожалуйста, добавьте места размещения для водяного знака"));
+            return;
+        }
+
+        const std::optional<QString> temp_output = fresh_scratch_file(window.temp_photos_folder, error);
+        if (!temp_output) {
+            print_line(QStringLiteral("Preview not started: ") + error);
+            return;
+        }
+        const std::optional<FilterGraph> graph = set_filters(*settings, photo_path);
+        if (!graph)
+            return;
+
+        auto worker = std::make_shared<Worker>(process_file,
+                                               JobArguments{photo_path, *temp_output, graph->filter_complex, *settings});
+        const quint64 generation = ++_preview_generation;
+        QObject::connect(
+            worker.get(), &Worker::finished, &window,
+            [this, generation, output = *temp_output](bool success) {
+                // The late report of a cancelled preview must not touch a newer one.
+                if (generation == _preview_generation)
+                    finish_photo_preview_processing(success, output);
+            },
+            Qt::QueuedConnection);
+        start_photo_preview_processing();
+        worker->start();
+        window.workers.append(worker);
+        window.current_worker = worker;
+    } catch (const std::exception &failure) {
+        print_line(QStringLiteral("Preview not started: ") + QString::fromUtf8(failure.what()));
+    }
+}
+
+void ImagePreviewControls::start_photo_preview_processing()
+{
+    _main_window.ffmpegIsBusy = true;
+    _main_window.randomParametersPreviewProcessing = true;
+    _main_window.ui->randomParametersPreviewButton->setIcon(QIcon(cancel_icon));
+}
+
+void ImagePreviewControls::finish_photo_preview_processing(bool success, const QString &photo_path)
+{
+    MainWindow &window = _main_window;
+    // A batch started after a cancel owns the lock and the view; a file that ffmpeg left
+    // without a picture is not shown.
+    if (success && !window.batchUniqueizationProcessing && decodes_as_picture(photo_path))
+        load_after_photo(photo_path);
+    window.ui->randomParametersPreviewButton->setIcon(QIcon(dice_icon));
+    if (!window.batchUniqueizationProcessing)
+        window.ffmpegIsBusy = false;
+    window.randomParametersPreviewProcessing = false;
+}
+
+void ImagePreviewControls::cancel_photo_preview_processing()
+{
+    MainWindow &window = _main_window;
+    if (!window.current_worker)
+        return;
+    window.current_worker->stop();
+    window.current_worker->wait();
+    window.current_worker.reset();
+    window.ffmpegIsBusy = false;
+    window.randomParametersPreviewProcessing = false;
+    window.ui->randomParametersPreviewButton->setIcon(QIcon(dice_icon));
+}

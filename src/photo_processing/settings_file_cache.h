@@ -1,0 +1,16 @@
+#pragma once
+
+#include "photo_processing/settings_template.h"
+
+#include <QtCore/QString>
+
+// As write_settings_file, but a record equal to the one this process last wrote to the same file
+// is not written again while that file's size and modification time are as that write left
+// them: a batch rebuilds the record before every copy, and with a large list of watermark places
+// each rewrite would be hundreds of megabytes. GUI thread only.
+[[nodiscard]] bool write_settings_file_if_changed(const ProcessingSettings &settings,
+                                                  const QString &filename = QStringLiteral("settings"),
+                                                  QString *error = nullptr);
+
+// Field by field; the places compare cheaply while both records share one list.
+bool same_settings(const ProcessingSettings &a, const ProcessingSettings &b);
