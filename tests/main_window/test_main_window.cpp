@@ -1,0 +1,341 @@
+#include "window_test_fixture.h"
+#include "xvfb_display.h"
+
+#include "photo_processing/settings_exchange.h"
+#include "ui_managment/ui_setup/classes_modifications/QSuperWidgets.h"
+#include "ui_managment/ui_setup/classes_modifications/py_grip_window_resizing.h"
+#include "ui_managment/ui_setup/page_manager.h"
+#include "ui_managment/ui_setup/qt_designer_template/ui_qav_design.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QProcess>
+#include <QtCore/QStandardPaths>
+#include <QtCore/QTemporaryDir>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QButtonGroup>
+#include <QtWidgets/QHeaderView>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QListWidget>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QStackedWidget>
+#include <QtWidgets/QTabWidget>
+#include <QtWidgets/QTableWidget>
+#include <QtWidgets/QToolTip>
+
+#include <atomic>
+#include <stdexcept>
+
+using namespace test_support;
+
+namespace {
+
+QStringList gWarnings;
+QtMessageHandler gPreviousHandler = nullptr;
+
+void recordWarnings(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type != QtDebugMsg && type != QtInfoMsg)
+        gWarnings << message;
+    if (gPreviousHandler)
+        gPreviousHandler(type, context, message);
+}
+
+QString exeFolderEntry(const char *name)
+{
+    return QDir(QCoreApplication::applicationDirPath()).filePath(QLatin1String(name));
+}
+
+// The settings file the form's own initial state writes.
+QByteArray formSettingsBytes()
+{
+    QMainWindow bare;
+    Ui_MainWindow ui;
+    ui.setupUi(&bare);
+    QTemporaryDir scratch;
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(scratch.path());
+    get_current_settings(ui, {});
+    QFile file(QStringLiteral("settings"));
+    file.open(QIODevice::ReadOnly);
+    const QByteArray bytes = file.readAll();
+    QDir::setCurrent(previous);
+    return bytes;
+}
+
+} // namespace
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_cache;
+
+    void closeQuietly(MainWindow &window)
+    {
+        OutputCapture quiet;
+        window.close();
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        // The per-user cache is the scratch folders' second home; keep it inside the test.
+        qputenv("XDG_CACHE_HOME", m_cache.path().toLocal8Bit());
+    }
+
+    void cleanup()
+    {
+        QFile::remove(exeFolderEntry("temp_photos"));
+        QDir(exeFolderEntry("temp_photos")).removeRecursively();
+        QDir(exeFolderEntry("temp_thumbnails")).removeRecursively();
+    }
+
+    void firstStartShowsTheFormsInitialState()
+    {
+        WindowTestFixture fixture;
+        OutputCapture out;
+        MainWindow window(QStringLiteral("1.2.0"));
+        QCOMPARE(out.lines().value(0), QStringLiteral("File settings was not found. Default settings will be used."));
+        out.stop();
+        Ui_MainWindow &ui = *window.ui;
+
+        QCOMPARE(window.APP_VERSION, QStringLiteral("1.2.0"));
+        QCOMPARE(window.windowFlags() & ~Qt::WindowType_Mask, Qt::WindowFlags(Qt::FramelessWindowHint));
+        QVERIFY(window.testAttribute(Qt::WA_TranslucentBackground));
+        QVERIFY(window.isHidden());
+        QCOMPARE(ui.mainStackedWidget->currentWidget(), ui.beginnerPage);
+        QVERIFY(ui.bottomFrame->isHidden());
+        QCOMPARE(ui.photoSettingsStackedWidget->currentWidget(), ui.importPage);
+        QVERIFY(!ui.tabWidget->isTabEnabled(1));
+        QCOMPARE(ui.tabWidget->currentIndex(), 0);
+        QCOMPARE(ui.resultingPhotosTableWidget->horizontalHeader()->sectionResizeMode(0), QHeaderView::ResizeToContents);
+        QCOMPARE(ui.resultingPhotosTableWidget->horizontalHeader()->sectionResizeMode(12), QHeaderView::ResizeToContents);
+        QCOMPARE(ui.importedPhotosListWidget->contextMenuPolicy(), Qt::CustomContextMenu);
+
+        // Every control keeps the form's own value: rotation -20..20, not the stored default.
+        QCOMPARE(ui.rotateWatermarkRangeSlider->value(), QList<int>({-20, 20}));
+        QCOMPARE(ui.watermarkPlacesAmountCounterLable->text(), QStringLiteral("0"));
+        const QByteArray formBytes = formSettingsBytes();
+        QVERIFY(get_current_settings(ui, window.coordinates));
+        QCOMPARE(fixture.dir.readFile(QStringLiteral("settings")), formBytes);
+
+        QVERIFY(!window.current_photo_path);
+        QVERIFY(!window.cancel_requested);
+        QVERIFY(!window.batchUniqueizationProcessing);
+        QVERIFY(!window.randomParametersPreviewProcessing);
+        QVERIFY(!window.ffmpegIsBusy);
+        QVERIFY(window.workers.isEmpty());
+        QVERIFY(!window.current_worker);
+        QVERIFY(window.file_queue.isEmpty());
+        QVERIFY(window.coordinates.isEmpty());
+        QVERIFY(!window.resizing);
+        QVERIFY(!window._dragging);
+        QVERIFY(!window.start_pos && !window.start_geometry && !window._startPos);
+        QVERIFY(window.resize_directions.isEmpty());
+        QCOMPARE(window.resize_margin, 10);
+
+        const QList<PyGrips *> grips = {window.grip_top_left, window.grip_top_right, window.grip_bottom_left,
+                                        window.grip_bottom_right, window.grip_top, window.grip_bottom,
+                                        window.grip_left, window.grip_right};
+        const QStringList keys = {"top_left", "top_right", "bottom_left", "bottom_right", "top", "bottom", "left", "right"};
+        for (qsizetype i = 0; i < grips.size(); ++i) {
+            QVERIFY(grips[i]);
+            QCOMPARE(grips[i]->parentWidget(), &window);
+            QCOMPARE(grips[i]->position, keys[i]);
+            QCOMPARE(grips[i]->ui, window.ui.get());
+        }
+
+        QVERIFY(window.menu_button_group);
+        QVERIFY(window.menu_button_group->exclusive());
+        QCOMPARE(window.menu_button_group->buttons(),
+                 QList<QAbstractButton *>({ui.importPageButton, ui.savingSettingsButton, ui.photoParametrsButton,
+                                           ui.photoEffectsButton, ui.watermarkButton}));
+
+        // Both events are handed over while the window is built, in this order; a close adds one.
+        QVERIFY(fixture.waitForEvents(2));
+        QCOMPARE(fixture.eventNames(), QStringList({"show_import_page", "app_opened"}));
+        closeQuietly(window);
+        QCOMPARE(fixture.eventNames(), QStringList({"show_import_page", "app_opened", "app_closed"}));
+    }
+
+    void storedSettingsReachTheControls()
+    {
+        WindowTestFixture fixture;
+        const QString watermark = writeTestImage(fixture.dir.filePath(QStringLiteral("mark.png")), 8, 8);
+        QByteArray places;
+        for (int i = 0; i < 12345; ++i)
+            places += (i ? "," : "") + QByteArray("[") + QByteArray::number(i) + ",7]";
+        fixture.dir.writeFile(QStringLiteral("settings"),
+                              R"({"general":{"saving":{"amount":7},"add_watermark":{"status":true,"watermark_path":")"
+                                  + watermark.toUtf8() + R"(","coordinates":[)" + places + "]}}}");
+        const std::unique_ptr<MainWindow> window = fixture.makeWindow();
+        QCOMPARE(window->ui->createCopiesPerPhotoSpinBox->value(), 7);
+        QCOMPARE(window->coordinates.size(), 12345);
+        QCOMPARE(window->ui->watermarkPlacesAmountCounterLable->text(), QStringLiteral("12,345"));
+        QCOMPARE(window->ui->rotateWatermarkRangeSlider->value(), QList<int>({-15, 15}));
+        closeQuietly(*window);
+    }
+
+    void nothingIsWarnedWhileBuiltShownResizedAndClosed()
+    {
+        // The offscreen platform warns about every frameless window it shows, so this runs on a
+        // real X server: the test runs itself again there.
+        if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+            XvfbDisplay display;
+            if (!display.isValid())
+                QSKIP(qPrintable(display.error()));
+            QTemporaryDir runtime;
+            QProcessEnvironment environment = display.environment();
+            environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+            QProcess self;
+            self.setProcessEnvironment(environment);
+            self.setProcessChannelMode(QProcess::MergedChannels);
+            self.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(QTest::currentTestFunction())});
+            QVERIFY(self.waitForFinished(60000));
+            const QByteArray output = self.readAll();
+            QVERIFY2(self.exitStatus() == QProcess::NormalExit && self.exitCode() == 0, output.constData());
+            QVERIFY2(output.contains("PASS   : TestMainWindow::nothingIsWarned"), output.constData());
+            return;
+        }
+        WindowTestFixture fixture;
+        gWarnings.clear();
+        gPreviousHandler = qInstallMessageHandler(recordWarnings);
+        {
+            std::unique_ptr<MainWindow> window = fixture.makeWindow();
+            window->show();
+            QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+            window->resize(1400, 800);
+            QTest::qWait(50);
+            window->resize(900, 600);
+            QTest::qWait(50);
+            window->toggle_window_size();
+            QTest::qWait(50);
+            window->toggle_window_size();
+            QTest::qWait(50);
+            closeQuietly(*window);
+            QTest::qWait(50);
+        }
+        qInstallMessageHandler(gPreviousHandler);
+        QVERIFY2(gWarnings.isEmpty(), qPrintable(gWarnings.join(QLatin1Char('\n'))));
+    }
+
+    void scratchFoldersAreUsedAndRemovedAtClose()
+    {
+        WindowTestFixture fixture;
+        // Left over from an earlier run, with files in them.
+        QVERIFY(QDir().mkpath(exeFolderEntry("temp_photos/old")));
+        QFile leftOver(exeFolderEntry("temp_photos/old/preview.jpg"));
+        QVERIFY(leftOver.open(QIODevice::WriteOnly));
+        leftOver.write("x");
+        leftOver.close();
+        QVERIFY(QDir().mkpath(exeFolderEntry("temp_thumbnails")));
+
+        std::unique_ptr<MainWindow> window = fixture.makeWindow();
+        QCOMPARE(window->temp_photos_folder, exeFolderEntry("temp_photos"));
+        QCOMPARE(window->temp_thumbnails_folder, exeFolderEntry("temp_thumbnails"));
+        QVERIFY(QFileInfo::exists(exeFolderEntry("temp_photos/old/preview.jpg")));
+        // Beside the executable, not in the working directory.
+        QVERIFY(!QFileInfo::exists(fixture.dir.filePath(QStringLiteral("temp_photos"))));
+
+        // A file held open does not hold up the close, and nothing is reported.
+        QFile held(exeFolderEntry("temp_photos/held.jpg"));
+        QVERIFY(held.open(QIODevice::WriteOnly));
+        window->show();
+        OutputCapture out;
+        window->close();
+        QCOMPARE(out.lines().filter(QStringLiteral("Error")), QStringList());
+        QCOMPARE(out.lines().constLast(), QStringLiteral("Event loop and thread have been stopped."));
+        QVERIFY(window->isHidden());
+        QVERIFY(!QFileInfo::exists(exeFolderEntry("temp_thumbnails")));
+#ifndef Q_OS_WIN
+        QVERIFY(!QFileInfo::exists(exeFolderEntry("temp_photos")));
+#endif
+    }
+
+    void unwritableProgramFolderFallsBackToTheCache()
+    {
+        WindowTestFixture fixture;
+        // Something that is not a folder stands where the scratch folder would go.
+        QFile blocker(exeFolderEntry("temp_photos"));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        std::unique_ptr<MainWindow> window = fixture.makeWindow();
+        const QDir cache(QStandardPaths::writableLocation(QStandardPaths::CacheLocation));
+        QVERIFY(cache.absolutePath().startsWith(m_cache.path()));
+        QCOMPARE(window->temp_photos_folder, cache.filePath(QStringLiteral("temp_photos")));
+        QCOMPARE(window->temp_thumbnails_folder, cache.filePath(QStringLiteral("temp_thumbnails")));
+        QVERIFY(QFileInfo(window->temp_photos_folder).isDir());
+        closeQuietly(*window);
+        QVERIFY(!QFileInfo::exists(window->temp_photos_folder));
+        QVERIFY(QFileInfo(exeFolderEntry("temp_photos")).isFile());
+    }
+
+    void noWritableFolderAnywhereStopsConstruction()
+    {
+        WindowTestFixture fixture;
+        QFile blocker(exeFolderEntry("temp_photos"));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        const QString cacheFile = fixture.dir.writeFile(QStringLiteral("cache-file"), "x");
+        qputenv("XDG_CACHE_HOME", cacheFile.toLocal8Bit());
+        OutputCapture quiet;
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, MainWindow(QStringLiteral("1.2.0")));
+        qputenv("XDG_CACHE_HOME", m_cache.path().toLocal8Bit());
+    }
+
+    void tooltipStandsOneControlHeightAboveTheControl()
+    {
+        WindowTestFixture fixture;
+        std::unique_ptr<MainWindow> window = fixture.makeWindow();
+        window->ui->mainStackedWidget->setCurrentWidget(window->ui->allFunctionalityPage);
+        window->page_manager->show_saving_parametrs_page();
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QPushButton *button = window->ui->batchUniqueizationButton;
+        const QString ownTip = button->toolTip();
+        window->show_tooltip(button, QStringLiteral("Сначала выберите папку"));
+        QTRY_VERIFY(QToolTip::isVisible());
+        QCOMPARE(QToolTip::text(), QStringLiteral("Сначала выберите папку"));
+        QWidget *tip = nullptr;
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            if (widget->inherits("QTipLabel") && widget->isVisible())
+                tip = widget;
+        }
+        QVERIFY(tip);
+        // Qt adds its own small offset to the given point.
+        const QPoint anchor = button->mapToGlobal(QPoint(0, -button->height()));
+        QCOMPARE(tip->pos(), anchor + QPoint(2, 16));
+        QCOMPARE(button->toolTip(), ownTip);
+        QCOMPARE(window->ui->photoSettingsStackedWidget->currentWidget(), window->ui->savingSettingsPage);
+        QToolTip::hideText();
+        closeQuietly(*window);
+    }
+
+    void destructionWaitsForARunningJob()
+    {
+        WindowTestFixture fixture;
+        std::unique_ptr<MainWindow> window = fixture.makeWindow();
+        std::atomic_bool ended{false};
+        auto job = [&ended](const QString &, const QString &, const QString &, const ProcessingSettings &,
+                            const StopCallback &) {
+            QThread::msleep(300);
+            ended = true;
+            return true;
+        };
+        auto worker = std::make_shared<Worker>(job, JobArguments{});
+        window->workers.append(worker);
+        worker->start();
+        closeQuietly(*window);
+        worker.reset();
+        window.reset();
+        QVERIFY(ended);
+    }
+};
+
+QTEST_MAIN(TestMainWindow)
+#include "test_main_window.moc"
