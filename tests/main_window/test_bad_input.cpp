@@ -143,13 +143,13 @@ private Q_SLOTS:
         if (fault == Fault::SettingsNotJson)
             QVERIFY(!session.dir.writeFile(QStringLiteral("settings"), "{\"general\": {\"saving\": ").isEmpty());
 
-        session.openWindow();
+        DRIVE(session.openWindow());
         if (fault == Fault::SettingsNotJson) {
             QVERIFY(output.lines().contains(QStringLiteral("Error readuing settings. Check the file format.")));
             QCOMPARE(session.ui().SavingFolderLineEdit->text(), QString());
         }
-        session.importPhotos(session.ui().onBeginningImportPhotosButton, {FIRST, SECOND});
-        session.chooseSavingFolder(session.savingFolder());
+        DRIVE(session.importPhotos(session.ui().onBeginningImportPhotosButton, {FIRST, SECOND}));
+        DRIVE(session.chooseSavingFolder(session.savingFolder()));
         QMap<QString, QString> before = digests(session.photoFolder());
 
         std::unique_ptr<ReadOnlyFolder> read_only;
@@ -173,10 +173,8 @@ private Q_SLOTS:
             break;
         }
 
-        const qsizetype eventsBefore = session.events->names().size();
-        session.runBatchToItsEnd();
-        if (QTest::currentTestFailed())
-            return;
+        const qsizetype eventsBefore = session.settledEventCount();
+        DRIVE(session.runBatchToItsEnd());
 
         // One row per copy, each ended; a copy that could not be made says so and has no digest.
         const QTableWidget *table = session.ui().resultingPhotosTableWidget;
@@ -196,8 +194,8 @@ private Q_SLOTS:
         const QStringList batchEvents = {QStringLiteral("show_saving_parametrs_page"),
                                          QStringLiteral("batch_photo_uniqueization_started"),
                                          QStringLiteral("batch_photo_uniqueization_finished")};
-        QVERIFY(session.events->waitForCount(eventsBefore + batchEvents.size()));
-        QCOMPARE(session.events->namesFrom(eventsBefore), batchEvents);
+        QVERIFY(session.waitForEvents(eventsBefore + batchEvents.size()));
+        QCOMPARE(session.eventNamesFrom(eventsBefore), batchEvents);
 
         // A preview of the current photo, the second, ends too.
         QCOMPARE(session.window->current_photo_path_text(), session.photo(SECOND));
@@ -222,8 +220,8 @@ private Q_SLOTS:
         // The window closes by its own button as always.
         click(session.ui().headerExitButton);
         QTRY_VERIFY(!session.window->isVisible());
-        QVERIFY(session.events->waitForCount(eventsBefore + batchEvents.size() + 1));
-        QCOMPARE(session.events->names().constLast(), QStringLiteral("app_closed"));
+        QVERIFY(session.waitForEvents(eventsBefore + batchEvents.size() + 1));
+        QCOMPARE(session.eventNames().constLast(), QStringLiteral("app_closed"));
     }
 };
 

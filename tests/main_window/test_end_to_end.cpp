@@ -104,9 +104,11 @@ private:
         tick(ui().changeSizeWatermarkStatus);
 
         DialogAnswer answer;
-        answer.typed = watermark_file;
+        answer.folder = QFileInfo(watermark_file).absolutePath();
+        answer.typed = QFileInfo(watermark_file).fileName();
         clickAndAnswer(ui().pickWatermarkFileButton, answer);
         QVERIFY(answer.seen);
+        QCOMPARE(answer.selected, QStringList{watermark_file});
         QVERIFY(answer.accepted);
         QCOMPARE(ui().watermarkPathLine->text(), watermark_file);
     }
@@ -153,21 +155,19 @@ private Q_SLOTS:
         for (const Photo &photo : PHOTOS)
             sourceDigests.append(md5Of(m_session->photo(photo.name)));
 
-        m_session->openWindow();
+        DRIVE(m_session->openWindow());
         QCOMPARE(ui().mainStackedWidget->currentWidget(), ui().beginnerPage);
         QStringList names;
         for (const Photo &photo : PHOTOS)
             names.append(photo.name);
-        m_session->importPhotos(ui().onBeginningImportPhotosButton, names);
+        DRIVE(m_session->importPhotos(ui().onBeginningImportPhotosButton, names));
         QCOMPARE(ui().mainStackedWidget->currentWidget(), ui().allFunctionalityPage);
         QCOMPARE(ui().importedPhotosListWidget->count(), 3);
         QCOMPARE(m_session->window->current_photo_path_text(), m_session->photo(PHOTOS.constLast().name));
 
-        m_session->chooseSavingFolder(m_session->savingFolder());
-        switchEveryEffectOn(watermark);
-        paintPlaces();
-        if (QTest::currentTestFailed())
-            return;
+        DRIVE(m_session->chooseSavingFolder(m_session->savingFolder()));
+        DRIVE(switchEveryEffectOn(watermark));
+        DRIVE(paintPlaces());
         const WatermarkPlaces places = m_session->window->coordinates;
         QVERIFY(!places.isEmpty());
         QCOMPARE(ui().watermarkPlacesAmountCounterLable->text(), QString::number(places.size()));
@@ -181,8 +181,8 @@ private Q_SLOTS:
         const QPoint middle = painted.center();
 
         click(ui().savingSettingsButton);
-        m_session->setCopiesPerPhoto(2);
-        m_session->runBatchToItsEnd();
+        DRIVE(m_session->setCopiesPerPhoto(2));
+        DRIVE(m_session->runBatchToItsEnd());
 
         // Six rows, photo by photo, each with its path, nine values and both digests.
         const QTableWidget *table = ui().resultingPhotosTableWidget;
@@ -251,17 +251,17 @@ private Q_SLOTS:
             QStringLiteral("batch_photo_uniqueization_started"),
             QStringLiteral("batch_photo_uniqueization_finished"),
         };
-        QVERIFY(m_session->events->waitForCount(expected.size()));
-        QCOMPARE(m_session->events->names(), expected);
-        const nlohmann::json added = m_session->events->events().at(2);
+        QVERIFY(m_session->waitForEvents(expected.size()));
+        QCOMPARE(m_session->eventNames(), expected);
+        const nlohmann::json added = m_session->events().at(2);
         QCOMPARE(QString::fromStdString(added["params"].value("count", std::string())), QStringLiteral("3"));
         QCOMPARE(QString::fromStdString(added["params"].value("app_name", std::string())), QStringLiteral("QAV"));
 
         // The title bar's close button ends the run with "app_closed".
         click(ui().headerExitButton);
         QTRY_VERIFY(!m_session->window->isVisible());
-        QCOMPARE(m_session->events->names().size(), expected.size() + 1);
-        QCOMPARE(m_session->events->names().constLast(), QStringLiteral("app_closed"));
+        QCOMPARE(m_session->eventNames().size(), expected.size() + 1);
+        QCOMPARE(m_session->eventNames().constLast(), QStringLiteral("app_closed"));
     }
 
     // Cancelled while its second copy is written: the first copy stays, the second is marked and
@@ -273,14 +273,14 @@ private Q_SLOTS:
         QImage large = makeTestImage(3000, 2000);
         QVERIFY(large.save(m_session->photo(name)));
 
-        m_session->openWindow();
-        m_session->importPhotos(ui().onBeginningImportPhotosButton, {name});
-        m_session->chooseSavingFolder(m_session->savingFolder());
+        DRIVE(m_session->openWindow());
+        DRIVE(m_session->importPhotos(ui().onBeginningImportPhotosButton, {name}));
+        DRIVE(m_session->chooseSavingFolder(m_session->savingFolder()));
         click(ui().photoEffectsButton);
         tick(ui().addNoiseStatus);
         click(ui().savingSettingsButton);
-        m_session->setCopiesPerPhoto(3);
-        const qsizetype before = m_session->events->names().size();
+        DRIVE(m_session->setCopiesPerPhoto(3));
+        const qsizetype before = m_session->settledEventCount();
 
         click(ui().batchUniqueizationButton);
         QTableWidget *table = ui().resultingPhotosTableWidget;
@@ -305,12 +305,12 @@ private Q_SLOTS:
             QStringLiteral("batch_photo_uniqueization_canceled"),
             QStringLiteral("batch_photo_uniqueization_finished"),
         };
-        QVERIFY(m_session->events->waitForCount(before + expected.size()));
-        QCOMPARE(m_session->events->namesFrom(before), expected);
+        QVERIFY(m_session->waitForEvents(before + expected.size()));
+        QCOMPARE(m_session->eventNamesFrom(before), expected);
 
         // The window takes the next batch as usual.
-        m_session->setCopiesPerPhoto(1);
-        m_session->runBatchToItsEnd();
+        DRIVE(m_session->setCopiesPerPhoto(1));
+        DRIVE(m_session->runBatchToItsEnd());
         QCOMPARE(table->rowCount(), 1);
         QCOMPARE(cell(table, 0, 1), QStringLiteral("Готово!"));
         QCOMPARE(cell(table, 0, 12), md5Of(cell(table, 0, 0)));
@@ -321,16 +321,16 @@ private Q_SLOTS:
     {
         for (const Photo &photo : PHOTOS)
             QVERIFY(writeFlatPhoto(m_session->photo(photo.name), photo.size, QColor(30, 60, 200)));
-        m_session->openWindow();
+        DRIVE(m_session->openWindow());
         QVERIFY(!ui().tabWidget->isTabEnabled(1));
-        m_session->importPhotos(ui().onBeginningImportPhotosButton, {PHOTOS.at(0).name, PHOTOS.at(1).name});
+        DRIVE(m_session->importPhotos(ui().onBeginningImportPhotosButton, {PHOTOS.at(0).name, PHOTOS.at(1).name}));
         QCOMPARE(m_session->window->current_photo_path_text(), m_session->photo(PHOTOS.at(1).name));
         click(ui().photoEffectsButton);
         tick(ui().addNoiseStatus);
         // The back arrow makes the first photo current again.
         click(ui().onePhotoBackButton);
         QCOMPARE(m_session->window->current_photo_path_text(), m_session->photo(PHOTOS.at(0).name));
-        const qsizetype before = m_session->events->names().size();
+        const qsizetype before = m_session->settledEventCount();
 
         click(ui().randomParametersPreviewButton);
         QTRY_VERIFY_WITH_TIMEOUT(ui().tabWidget->isTabEnabled(1), batch_time_limit_ms);
@@ -349,7 +349,7 @@ private Q_SLOTS:
 
         // The preview sends nothing of its own, and no results row was made.
         QTest::qWait(200);
-        QCOMPARE(m_session->events->names().size(), before);
+        QCOMPARE(m_session->eventNames().size(), before);
         QCOMPARE(ui().resultingPhotosTableWidget->rowCount(), 0);
 
         // Another photo hides the result behind the disabled tab again.

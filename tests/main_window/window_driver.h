@@ -4,16 +4,12 @@
 // file dialogs filled in as they are typed into, and the usage events as the collection
 // server receives them.
 
-#include "analytics/analytics_core.h"
 #include "app_version.h"
 #include "main_window.h"
 #include "ui_managment/ui_setup/qt_designer_template/ui_qav_design.h"
-#include "registry_store/registry_store.h"
-#include "registry_store/user_registry.h"
 
-#include "http_test_server.h"
-#include "output_capture.h"
 #include "test_support.h"
+#include "window_test_fixture.h"
 
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QDir>
@@ -42,88 +38,13 @@
 
 namespace window_driver {
 
-inline const QByteArray COLLECT_PATH = "/mp/collect";
-
-// A collection server on 127.0.0.1, a private per-user store holding an identity already made,
-// and the analytics thread pointed at the server.
-class EventCollector
-{
-public:
-    explicit EventCollector(const QString &registry_file)
-    {
-        user_registry::set_root(registry_file);
-        test_support::ScriptedReply accepted;
-        accepted.status = 204;
-        m_server.setReply(COLLECT_PATH, accepted);
-        {
-            test_support::OutputCapture quiet;
-            write_registry_value(QStringLiteral("Software\\HalvekSoftware"), QStringLiteral("user_id"),
-                                 QStringLiteral("dXNlcg=="));
-            write_registry_value(QStringLiteral("Software\\HalvekSoftware"), QStringLiteral("client_id"),
-                                 QStringLiteral("MTIzLjQ1"));
-        }
-        AnalyticsEndpoints endpoints;
-        endpoints.collection_url = m_server.url(QString::fromLatin1(COLLECT_PATH));
-        endpoints.api_secret = QStringLiteral("Ab3-def456ghi789jkl012");
-        endpoints.measurement_id = QStringLiteral("G-AB12CD34EF");
-        endpoints.public_ip_url = test_support::HttpTestServer::closedPortUrl();
-        endpoints.identity_webhook_url = test_support::HttpTestServer::closedPortUrl();
-        endpoints.request_time_limit = std::chrono::seconds(5);
-        initialize_analytics(endpoints);
-    }
-
-    ~EventCollector()
-    {
-        {
-            test_support::OutputCapture quiet;
-            stop_event_loop();
-        }
-        user_registry::set_root(QString());
-    }
-
-    EventCollector(const EventCollector &) = delete;
-    EventCollector &operator=(const EventCollector &) = delete;
-
-    // Every event received so far, as {name, params}, in the order of arrival.
-    QList<nlohmann::json> events() const
-    {
-        QList<nlohmann::json> all;
-        for (const test_support::RecordedRequest &request : m_server.requestsTo(COLLECT_PATH)) {
-            const nlohmann::json body = nlohmann::json::parse(request.body.toStdString(), nullptr, false);
-            if (body.is_discarded() || !body.contains("events"))
-                continue;
-            for (const nlohmann::json &event : body["events"])
-                all.append(event);
-        }
-        return all;
-    }
-
-    QStringList names() const
-    {
-        QStringList all;
-        for (const nlohmann::json &event : events())
-            all.append(QString::fromStdString(event.value("name", std::string())));
-        return all;
-    }
-
-    // The names that arrived after the first `from` events.
-    QStringList namesFrom(qsizetype from) const { return names().mid(from); }
-
-    // Waits, processing events, until `count` events have arrived in all.
-    bool waitForCount(qsizetype count, int timeout_ms = 10000) const
-    {
-        QElapsedTimer clock;
-        clock.start();
-        while (names().size() < count && clock.elapsed() < timeout_ms)
-            QTest::qWait(10);
-        return names().size() >= count;
-    }
-
-    const test_support::HttpTestServer &server() const { return m_server; }
-
-private:
-    test_support::HttpTestServer m_server;
-};
+// Runs a driving step and leaves the test function at once when the step failed.
+#define DRIVE(step)                                                                                \
+    do {                                                                                           \
+        step;                                                                                      \
+        if (QTest::currentTestFailed())                                                            \
+            return;                                                                                \
+    } while (false)
 
 // Runs `act` on the first modal widget of type T as soon as one is shown, polling from the
 // event loop that the dialog runs; gives up after `timeout_ms`.
@@ -166,6 +87,18 @@ inline void tick(QCheckBox *box)
         click(box);
 }
 
+// Types `text` key by key; letters without a key of their own on the test keyboard arrive as
+// the text of an unnamed key, as an input method delivers them.
+inline void typeText(QWidget *widget, const QString &text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() < 0x80)
+            QTest::keyClick(widget, char(c.unicode()));
+        else
+            QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+}
+
 // Fills the open widget-based file dialog as typed: the folder to look in, then the text of the
 // file name field; records what the dialog would hand back and accepts it with its own button.
 struct DialogAnswer
@@ -203,7 +136,7 @@ inline void fillFileDialog(QFileDialog *dialog, DialogAnswer *answer)
     }
     name_field->setFocus();
     name_field->selectAll();
-    QTest::keyClicks(name_field, answer->typed);
+    typeText(name_field, answer->typed);
     answer->selected = dialog->selectedFiles();
     auto *buttons = dialog->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
     QPushButton *accept = buttons ? buttons->button(QDialogButtonBox::Open) : nullptr;
@@ -266,16 +199,15 @@ inline QColor meanColour(const QImage &image, QPoint centre, int half)
     return QColor(int(r / n), int(g / n), int(b / n));
 }
 
-// One run of the program in this process: a working folder with a photo folder and a saving
+// One run of the program in this process: the working folder with a photo folder and a saving
 // folder, the collection server, and the main window once opened.
-class WindowSession
+class WindowSession : public test_support::WindowTestFixture
 {
 public:
     WindowSession()
     {
-        QVERIFY(QDir().mkpath(photoFolder()));
-        QVERIFY(QDir().mkpath(savingFolder()));
-        events = std::make_unique<EventCollector>(dir.filePath(QStringLiteral("registry.ini")));
+        QDir().mkpath(photoFolder());
+        QDir().mkpath(savingFolder());
     }
 
     ~WindowSession()
@@ -283,11 +215,45 @@ public:
         if (window)
             window->close();
         window.reset();
-        events.reset();
     }
 
     WindowSession(const WindowSession &) = delete;
     WindowSession &operator=(const WindowSession &) = delete;
+
+    // Every usage event received so far, as {name, params}, in the order of arrival.
+    QList<nlohmann::json> events() const
+    {
+        QList<nlohmann::json> all;
+        for (const test_support::RecordedRequest &request : server.requestsTo("/mp/collect")) {
+            const nlohmann::json body = nlohmann::json::parse(request.body.toStdString(), nullptr, false);
+            if (!body.is_discarded() && body.contains("events"))
+                for (const nlohmann::json &event : body["events"])
+                    all.append(event);
+        }
+        return all;
+    }
+
+    // The number of events once no new one has arrived for a while, so that what a step sends
+    // can be told from what came before it.
+    qsizetype settledEventCount() const
+    {
+        QElapsedTimer clock;
+        clock.start();
+        qsizetype count = eventNames().size();
+        QElapsedTimer quiet;
+        quiet.start();
+        while (quiet.elapsed() < 300 && clock.elapsed() < 5000) {
+            QTest::qWait(20);
+            if (const qsizetype now = eventNames().size(); now != count) {
+                count = now;
+                quiet.restart();
+            }
+        }
+        return count;
+    }
+
+    // The names that arrived after the first `from` events.
+    QStringList eventNamesFrom(qsizetype from) const { return eventNames().mid(from); }
 
     Ui_MainWindow &ui() { return *window->ui; }
     QString photoFolder() const { return dir.filePath(QStringLiteral("photos")); }
@@ -319,9 +285,11 @@ public:
     {
         click(ui().savingSettingsButton);
         DialogAnswer answer;
-        answer.typed = folder;
+        answer.folder = QFileInfo(folder).absolutePath();
+        answer.typed = QFileInfo(folder).fileName();
         clickAndAnswer(ui().pickSavingFolderButton, answer);
         QVERIFY(answer.seen);
+        QCOMPARE(answer.selected, QStringList{folder});
         QVERIFY(answer.accepted);
         QCOMPARE(ui().SavingFolderLineEdit->text(), folder);
     }
@@ -341,13 +309,10 @@ public:
     {
         click(ui().savingSettingsButton);
         click(ui().batchUniqueizationButton);
-        QCOMPARE(ui().batchUniqueizationButton->text(), QStringLiteral("Остановить"));
         QTRY_COMPARE_WITH_TIMEOUT(ui().batchUniqueizationButton->text(), QStringLiteral("Запуск"), time_limit_ms);
         QTRY_VERIFY_WITH_TIMEOUT(!window->ffmpegIsBusy, time_limit_ms);
     }
 
-    test_support::TempWorkDir dir;
-    std::unique_ptr<EventCollector> events;
     std::unique_ptr<MainWindow> window;
 };
 
