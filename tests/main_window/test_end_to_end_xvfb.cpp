@@ -5,6 +5,7 @@
 
 #include "http_test_server.h"
 #include "test_support.h"
+#include "window_driver.h"
 
 #include "photo_processing/settings_template.h"
 #include "ui_managment/ui_setup/qt_designer_template/ui_qav_design.h"
@@ -136,6 +137,11 @@ private:
     std::unique_ptr<HttpTestServer> m_server;
     std::unique_ptr<XvfbDisplay> m_x;
     QString m_xdotool;
+    QProcess m_program;
+    QString m_window;
+    QSize m_size;
+    QString m_photo;
+    QString m_saving;
 
     Ran xdotool(const QStringList &arguments, int limit_ms = 10000)
     {
@@ -225,89 +231,125 @@ private Q_SLOTS:
 
     void cleanup()
     {
+        if (m_program.state() != QProcess::NotRunning) {
+            m_program.kill();
+            m_program.waitForFinished(10000);
+        }
         m_x.reset();
         m_server.reset();
         m_dir.reset();
     }
 
-    void oneCopyInARealWindow()
+private:
+    // Writes the photo and the settings file, then starts the program on the display and waits
+    // for its window.
+    void startProgram(QSize photo_size, int copies)
     {
-        const QString photo = m_dir->filePath(QStringLiteral("photos/") + PHOTO);
         QVERIFY(QDir().mkpath(m_dir->filePath(QStringLiteral("photos"))));
-        QVERIFY(!writeTestImage(photo, PHOTO_SIZE.width(), PHOTO_SIZE.height()).isEmpty());
-        const QString saving = m_dir->filePath(QStringLiteral("out"));
-        QVERIFY(QDir().mkpath(saving));
+        m_photo = m_dir->filePath(QStringLiteral("photos/") + PHOTO);
+        QVERIFY(!writeTestImage(m_photo, photo_size.width(), photo_size.height()).isEmpty());
+        m_saving = m_dir->filePath(QStringLiteral("out"));
+        QVERIFY(QDir().mkpath(m_saving));
         QVERIFY(QDir().mkpath(m_dir->filePath(QStringLiteral("work"))));
         ProcessingSettings stored;
-        stored.general.saving.saving_folder_path = saving;
-        stored.general.saving.amount = 1;
+        stored.general.saving.saving_folder_path = m_saving;
+        stored.general.saving.amount = copies;
+        stored.general.add_noise.status = true;
         m_dir->writeFile(QStringLiteral("work/settings"), settings_file_bytes(stored));
 
-        QProcess program;
-        program.setProgram(m_dir->filePath(QStringLiteral("app/glimmerane")));
-        program.setWorkingDirectory(m_dir->filePath(QStringLiteral("work")));
+        m_program.setProgram(m_dir->filePath(QStringLiteral("app/glimmerane")));
+        m_program.setWorkingDirectory(m_dir->filePath(QStringLiteral("work")));
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("DISPLAY"), m_x->name());
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_dir->filePath(QStringLiteral("config")));
         environment.remove(QStringLiteral("QT_QPA_PLATFORMTHEME"));
-        program.setProcessEnvironment(environment);
+        m_program.setProcessEnvironment(environment);
         QElapsedTimer started;
         started.start();
-        program.start();
-        QVERIFY(program.waitForStarted(10000));
-        const auto stop = qScopeGuard([&program] {
-            if (program.state() != QProcess::NotRunning) {
-                program.kill();
-                program.waitForFinished(5000);
-            }
-        });
+        m_program.start();
+        QVERIFY(m_program.waitForStarted(10000));
 
-        // The main window.
-        const QStringList first = waitForWindows(program.processId(), [](const QStringList &w) { return w.size() == 1; }, 30000);
+        const QStringList first =
+            waitForWindows(m_program.processId(), [](const QStringList &w) { return w.size() == 1; }, 30000);
         QCOMPARE(first.size(), 1);
-        const QString window = first.constFirst();
+        m_window = first.constFirst();
         qInfo("The window was shown %lld ms after the program started.", static_cast<long long>(started.elapsed()));
-        QCOMPARE(xdotool({QStringLiteral("getwindowname"), window}).output, QStringLiteral("Glimmerane"));
-        QSize size = windowSize(window);
-        QVERIFY(size.isValid());
+        QCOMPARE(xdotool({QStringLiteral("getwindowname"), m_window}).output, QStringLiteral("Glimmerane"));
+        m_size = windowSize(m_window);
+        QVERIFY(m_size.isValid());
+    }
 
-        // The start page's import button opens the file dialog; the photo's path is typed into it.
-        QVERIFY(clickAt(window, controlCentre({size}, [](Ui_MainWindow &ui) { return ui.onBeginningImportPhotosButton; })));
-        const QStringList withDialog = waitForWindows(program.processId(), [](const QStringList &w) { return w.size() >= 2; }, 15000);
+    // The start page's import button opens the file dialog; the photo's path is typed into it.
+    void importThroughTheDialog()
+    {
+        QVERIFY(clickAt(m_window, controlCentre({m_size}, [](Ui_MainWindow &ui) { return ui.onBeginningImportPhotosButton; })));
+        const QStringList withDialog =
+            waitForWindows(m_program.processId(), [](const QStringList &w) { return w.size() >= 2; }, 15000);
         QVERIFY2(withDialog.size() >= 2, "no file dialog");
         QString dialog;
         for (const QString &id : withDialog)
-            if (id != window)
+            if (id != m_window)
                 dialog = id;
         xdotool({QStringLiteral("windowfocus"), dialog});
         QTest::qWait(200);
-        QVERIFY(xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), photo}, 30000).ok);
-        const auto dialogGone = [&window](const QStringList &w) { return w == QStringList{window}; };
+        QVERIFY(xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), m_photo}, 30000).ok);
+        const QString window = m_window;
+        const auto dialogGone = [window](const QStringList &w) { return w == QStringList{window}; };
         QStringList afterDialog;
         for (int attempt = 0; attempt < 3 && afterDialog.isEmpty(); ++attempt) {
             // The first Return may only close the name completer's list.
             xdotool({QStringLiteral("key"), QStringLiteral("Return")});
-            afterDialog = waitForWindows(program.processId(), dialogGone, 3000);
+            afterDialog = waitForWindows(m_program.processId(), dialogGone, 3000);
         }
         QVERIFY2(!afterDialog.isEmpty(), "the file dialog did not close");
-
-        // The saving page, restored with its folder and one copy, and its start button.
         QTRY_VERIFY_WITH_TIMEOUT(eventNames().contains(QStringLiteral("photo_added_to_list")), 10000);
-        QVERIFY(clickAt(window, controlCentre({size, true}, [](Ui_MainWindow &ui) { return ui.savingSettingsButton; })));
+    }
+
+    // The saving page, restored with its folder and number of copies, and its start button.
+    void startTheBatch()
+    {
+        QVERIFY(clickAt(m_window, controlCentre({m_size, true}, [](Ui_MainWindow &ui) { return ui.savingSettingsButton; })));
         QTRY_VERIFY_WITH_TIMEOUT(eventNames().contains(QStringLiteral("show_saving_parametrs_page")), 10000);
-        QVERIFY(clickAt(window, controlCentre({size, true, [](Ui_MainWindow &ui) -> QWidget * { return ui.savingSettingsPage; }},
-                                              [](Ui_MainWindow &ui) { return ui.batchUniqueizationButton; })));
+        QVERIFY(clickAt(m_window, controlCentre({m_size, true, savingPage}, [](Ui_MainWindow &ui) { return ui.batchUniqueizationButton; })));
+    }
+
+    // The title bar's close button; the results area has grown the window by then.
+    void closeWithTheTitleBarButton()
+    {
+        m_size = windowSize(m_window);
+        QVERIFY(clickAt(m_window, controlCentre({m_size, true, savingPage, true}, [](Ui_MainWindow &ui) { return ui.headerExitButton; })));
+        QVERIFY2(m_program.waitForFinished(60000), "the program did not end after its close button");
+        QCOMPARE(m_program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(m_program.exitCode(), 0);
+        // The scratch folders beside the program are gone.
+        QVERIFY(!QFileInfo::exists(m_dir->filePath(QStringLiteral("app/temp_photos"))));
+        QVERIFY(!QFileInfo::exists(m_dir->filePath(QStringLiteral("app/temp_thumbnails"))));
+    }
+
+    QString batchFolder() const
+    {
+        const QStringList batches =
+            QDir(m_saving).entryList({QStringLiteral("QAV_result_*")}, QDir::Dirs | QDir::NoDotAndDotDot);
+        return batches.size() == 1 ? QDir(m_saving).filePath(batches.constFirst()) : QString();
+    }
+
+    static QWidget *savingPage(Ui_MainWindow &ui) { return ui.savingSettingsPage; }
+
+private Q_SLOTS:
+    void oneCopyInARealWindow()
+    {
+        DRIVE(startProgram(PHOTO_SIZE, 1));
+        DRIVE(importThroughTheDialog());
+        DRIVE(startTheBatch());
 
         // The copy, whole, in the batch folder.
-        QString copy;
         QElapsedTimer waited;
         waited.start();
         while (waited.elapsed() < 60000 && !eventNames().contains(QStringLiteral("batch_photo_uniqueization_finished")))
             QTest::qWait(50);
-        const QStringList batches = QDir(saving).entryList({QStringLiteral("QAV_result_*")}, QDir::Dirs | QDir::NoDotAndDotDot);
-        QCOMPARE(batches.size(), 1);
-        copy = QDir(saving).filePath(batches.constFirst() + QStringLiteral("/pack0/") + PHOTO);
+        QVERIFY(!batchFolder().isEmpty());
+        const QString copy = batchFolder() + QStringLiteral("/pack0/") + PHOTO;
         const QImage written(copy);
         QVERIFY2(!written.isNull(), qPrintable(copy));
         QCOMPARE(written.size(), PHOTO_SIZE);
@@ -318,18 +360,11 @@ private Q_SLOTS:
         QFile::remove(shot);
         const QString import = QStandardPaths::findExecutable(QStringLiteral("import"));
         if (!import.isEmpty())
-            runTool(import, {QStringLiteral("-window"), window, shot}, m_x->name(), 20000);
+            runTool(import, {QStringLiteral("-window"), m_window, shot}, m_x->name(), 20000);
         if (!QFileInfo::exists(shot))
             qWarning("No picture of the window was taken (ImageMagick's import is missing or failed).");
 
-        // The title bar's close button ends the program; the results area has grown the window.
-        size = windowSize(window);
-        QVERIFY(clickAt(window, controlCentre({size, true, [](Ui_MainWindow &ui) -> QWidget * { return ui.savingSettingsPage; }, true},
-                                              [](Ui_MainWindow &ui) { return ui.headerExitButton; })));
-        QVERIFY2(program.waitForFinished(30000), "the program did not end after its close button");
-        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(program.exitCode(), 0);
-
+        DRIVE(closeWithTheTitleBarButton());
         QCOMPARE(eventNames(), QStringList({
             QStringLiteral("show_import_page"),
             QStringLiteral("app_opened"),
@@ -339,9 +374,31 @@ private Q_SLOTS:
             QStringLiteral("batch_photo_uniqueization_finished"),
             QStringLiteral("app_closed"),
         }));
-        // The scratch folders beside the program are gone.
-        QVERIFY(!QFileInfo::exists(m_dir->filePath(QStringLiteral("app/temp_photos"))));
-        QVERIFY(!QFileInfo::exists(m_dir->filePath(QStringLiteral("app/temp_thumbnails"))));
+    }
+
+    // Closing while a copy is written neither cancels it nor starts the next: the copy is
+    // finished whole, and the program ends after it.
+    void closeWhileACopyIsWritten()
+    {
+        DRIVE(startProgram(QSize(4000, 3000), 3));
+        DRIVE(importThroughTheDialog());
+        DRIVE(startTheBatch());
+        // The copy folder is made just before its job starts.
+        QTRY_VERIFY_WITH_TIMEOUT(!batchFolder().isEmpty() && QFileInfo::exists(batchFolder() + QStringLiteral("/pack0")), 30000);
+        QVERIFY2(!QFileInfo::exists(batchFolder() + QStringLiteral("/pack1")), "the first copy ended before the close");
+        DRIVE(closeWithTheTitleBarButton());
+
+        const QImage written(batchFolder() + QStringLiteral("/pack0/") + PHOTO);
+        QCOMPARE(written.size(), QSize(4000, 3000));
+        QVERIFY(!QFileInfo::exists(batchFolder() + QStringLiteral("/pack1")));
+        QCOMPARE(eventNames(), QStringList({
+            QStringLiteral("show_import_page"),
+            QStringLiteral("app_opened"),
+            QStringLiteral("photo_added_to_list"),
+            QStringLiteral("show_saving_parametrs_page"),
+            QStringLiteral("batch_photo_uniqueization_started"),
+            QStringLiteral("app_closed"),
+        }));
     }
 };
 
