@@ -162,6 +162,7 @@ bool is_empty(const Json &document)
     case Json::value_t::number_float:
         return document.get<double>() == 0.0;
     case Json::value_t::string:
+        return document.get_ref<const std::string &>().empty();
     case Json::value_t::array:
     case Json::value_t::object:
         return document.empty();
