@@ -83,6 +83,6 @@ void MainWindow::show_watermark_popup()
 void MainWindow::handle_coordinates(const WatermarkPlaces &coordinates)
 {
     ui->watermarkPlacesAmountCounterLable->setText(
-        QString::fromStdString(integer_text(static_cast<long long>(coordinates.size()))));
+        QString::fromStdString(grouped_integer_text(static_cast<long long>(coordinates.size()))));
     this->coordinates = coordinates;
 }
