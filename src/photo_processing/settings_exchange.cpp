@@ -1,5 +1,7 @@
 #include "photo_processing/settings_exchange.h"
 
+#include "photo_processing/settings_file_cache.h"
+
 #include "console_line.h"
 #include "number_text.h"
 #include "ui_managment/ui_setup/classes_modifications/QSuperWidgets.h"
@@ -198,7 +200,7 @@ std::optional<ProcessingSettings> get_current_settings(const Ui_MainWindow &ui, 
     watermark.change_watermark_opacity = read_range(ui.opacityWatermarkStatus, ui.opacityWatermarkRangeSlider);
     watermark.change_watermark_size = read_range(ui.changeSizeWatermarkStatus, ui.changeSizeWatermarkRangeSlider);
 
-    if (!write_settings_file(settings, QStringLiteral("settings"), error))
+    if (!write_settings_file_if_changed(settings, QStringLiteral("settings"), error))
         return std::nullopt;
     return settings;
 }

@@ -1,0 +1,526 @@
+#include "window_fixture.h"
+
+#include "photo_processing/output_paths.h"
+
+#include <QtCore/QDateTime>
+#include <QtCore/QDir>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QFrame>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QSpinBox>
+#include <QtWidgets/QStackedWidget>
+#include <QtWidgets/QTableWidget>
+
+using namespace window_fixture;
+
+namespace {
+
+const QString DONE = QStringLiteral("Готово!");
+const QString STOPPED = QStringLiteral("Прервано");
+const QString FAILED = QStringLiteral("Ошибка");
+const QString STARTED_EVENT = QStringLiteral("batch_photo_uniqueization_started");
+const QString CANCELED_EVENT = QStringLiteral("batch_photo_uniqueization_canceled");
+const QString FINISHED_EVENT = QStringLiteral("batch_photo_uniqueization_finished");
+
+// Stand-ins for ffmpeg; "$3" is the photo and the last argument the copy.
+const QByteArray LAST_ARGUMENT = "for a in \"$@\"; do out=$a; done\n";
+const QByteArray COPYING = LAST_ARGUMENT + "printf '%s\\n' \"$3\" >> jobs.txt\ncp \"$3\" \"$out\"\n";
+const QByteArray LOOP_UNTIL_KILLED = "while :; do echo frame >&2; sleep 0.05; done\n";
+
+QString cell(const MainWindow &window, int row, int column)
+{
+    const QTableWidgetItem *item = window.ui->resultingPhotosTableWidget->item(row, column);
+    return item ? item->text() : QString();
+}
+
+int rows(const MainWindow &window)
+{
+    return window.ui->resultingPhotosTableWidget->rowCount();
+}
+
+QStringList lines_of(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
+}
+
+} // namespace
+
+class TestBatch : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<Environment> m_env;
+    std::unique_ptr<OutputCapture> m_out;
+
+    MainWindow &window() { return *m_env->window; }
+    QString path(const QString &name) const { return m_env->dir.filePath(name); }
+
+    // A window with `photos` (written as test pictures unless named "missing...") in the list,
+    // a saving folder and `copies` copies per photo.
+    MainWindow &prepared(const QStringList &photos, int copies, bool one_folder = false)
+    {
+        MainWindow &w = m_env->open_window();
+        int shade = 0;
+        for (const QString &photo : photos) {
+            const QString full = path(photo);
+            QDir().mkpath(QFileInfo(full).path());
+            if (!QFileInfo(photo).fileName().startsWith(QLatin1String("missing"))) {
+                // Saved under a name whose suffix names the format, then given the name under test.
+                const bool png = full.endsWith(QLatin1String(".png"), Qt::CaseInsensitive);
+                const QString saved = full + (png ? QStringLiteral(".tmp.png") : QStringLiteral(".tmp.jpg"));
+                writeTestImage(saved, 64, 48, QColor::fromHsv((shade += 40) % 360, 200, 200));
+                QFile::rename(saved, full);
+            }
+            add_photo(w, full);
+        }
+        w.ui->SavingFolderLineEdit->setText(path(QStringLiteral("out")));
+        w.ui->createCopiesPerPhotoSpinBox->setValue(copies);
+        w.ui->saveAllPhotosInOneFolderCheckBox->setChecked(one_folder);
+        return w;
+    }
+
+    // Clicks the start and waits until the batch has ended.
+    bool run_batch(MainWindow &w, int timeout_ms = 60000)
+    {
+        w.toggle_batch_uniqueization();
+        const bool ended = QTest::qWaitFor([&w] { return !w.batchUniqueizationProcessing; }, timeout_ms);
+        QTest::qWait(50);   // a report that should not come would arrive now
+        return ended && !w.batchUniqueizationProcessing;
+    }
+
+    // Every written row: its digests match the source and the copy on disk, and the copy decodes.
+    void verify_written_row(int row, const QString &source)
+    {
+        QCOMPARE(cell(window(), row, 1), DONE);
+        QCOMPARE(cell(window(), row, 11), md5_of(source));
+        const QString copy = cell(window(), row, 0);
+        QVERIFY2(QFileInfo(copy).isFile(), qPrintable(copy));
+        QCOMPARE(cell(window(), row, 12), md5_of(copy));
+        QVERIFY2(decodes(copy), qPrintable(copy));
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_env = std::make_unique<Environment>();
+        m_out = std::make_unique<OutputCapture>();
+    }
+
+    void cleanup()
+    {
+        m_out.reset();
+        m_env.reset();
+    }
+
+    void refusalsBeforeTheStart_data()
+    {
+        QTest::addColumn<bool>("photo");
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<bool>("previewRuns");
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QStringList>("events");
+        const QString busy = QStringLiteral("Пожалуйста, подождите пока завершится обработка других изображений, или остановите ее");
+        const QString noPhoto = QStringLiteral("Пожалуйста, загрузите хотя бы одно изображение");
+        const QString noFolder = QStringLiteral("Пожалуйста, укажите папку для сохранения изображений");
+        QTest::newRow("preview runs") << true << "/tmp" << true << "randomParametersPreviewButton" << "" << busy << QStringList();
+        QTest::newRow("preview runs, nothing else given") << false << "" << true << "randomParametersPreviewButton" << "" << busy
+                                                          << QStringList();
+        QTest::newRow("no photo, no folder") << false << "" << false << "importPhotosButton" << "importPage" << noPhoto
+                                             << QStringList{"show_import_page"};
+        QTest::newRow("no folder") << true << "" << false << "pickSavingFolderButton" << "savingSettingsPage" << noFolder
+                                   << QStringList{"show_saving_parametrs_page"};
+        QTest::newRow("blank folder") << true << " \t " << false << "pickSavingFolderButton" << "savingSettingsPage"
+                                      << noFolder << QStringList{"show_saving_parametrs_page"};
+    }
+
+    void refusalsBeforeTheStart()
+    {
+        QFETCH(bool, photo);
+        QFETCH(QString, folder);
+        QFETCH(bool, previewRuns);
+        QFETCH(QString, control);
+        QFETCH(QString, page);
+        QFETCH(QString, message);
+        QFETCH(QStringList, events);
+        MainWindow &w = prepared(photo ? QStringList{QStringLiteral("a.jpg")} : QStringList(), 1);
+        w.ui->SavingFolderLineEdit->setText(folder);
+        w.ui->photoSettingsStackedWidget->setCurrentWidget(w.ui->photoEffectsPage);
+        w.ffmpegIsBusy = w.randomParametersPreviewProcessing = previewRuns;
+        const int before = m_env->event_count();
+
+        w.toggle_batch_uniqueization();
+
+        const Tip tip = current_tip();
+        QVERIFY(tip.shown);
+        QCOMPARE(tip.text, message);
+        auto *anchor = w.findChild<QWidget *>(control);
+        QVERIFY(anchor);
+        QCOMPARE(tip.pos, tip_position_above(anchor, message));
+        QCOMPARE(w.ui->photoSettingsStackedWidget->currentWidget()->objectName(),
+                 page.isEmpty() ? QStringLiteral("photoEffectsPage") : page);
+        QCOMPARE(w.ui->batchUniqueizationButton->text(), QStringLiteral("Запуск"));
+        QVERIFY(!w.batchUniqueizationProcessing);
+        QCOMPARE(w.ffmpegIsBusy, previewRuns);
+        QVERIFY(w.ui->bottomFrame->isHidden());
+        QCOMPARE(m_env->events_since(before, int(events.size())), sorted(events));
+        QVERIFY(!QFileInfo::exists(path(QStringLiteral("out"))));
+    }
+
+    void watermarkRefusalsCancelTheStart_data()
+    {
+        QTest::addColumn<bool>("file");
+        QTest::addColumn<bool>("places");
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no file, no places") << false << false << "pickWatermarkFileButton"
+                                            << "Пожалуйста, выберите файл водяного знака";
+        QTest::newRow("no file") << false << true << "pickWatermarkFileButton" << "Пожалуйста, выберите файл водяного знака";
+        QTest::newRow("no places") << true << false << "addWatermarkMaskButton"
+                                   << "Пожалуйста, добавьте места размещения для водяного знака";
+    }
+
+    void watermarkRefusalsCancelTheStart()
+    {
+        QFETCH(bool, file);
+        QFETCH(bool, places);
+        QFETCH(QString, control);
+        QFETCH(QString, message);
+        MainWindow &w = prepared({QStringLiteral("a.jpg")}, 2);
+        w.ui->addWatermarkStatus->setChecked(true);
+        if (file)
+            w.ui->watermarkPathLine->setText(writeTestImage(path(QStringLiteral("mark.png")), 8, 8));
+        if (places)
+            w.coordinates = {QPoint(3, 4)};
+        w.ui->resultingPhotosTableWidget->setRowCount(1);   // a row of an earlier batch
+        w.ui->resultingPhotosTableWidget->setItem(0, 0, new QTableWidgetItem(QStringLiteral("old")));
+        const int before = m_env->event_count();
+
+        w.toggle_batch_uniqueization();
+
+        const Tip tip = current_tip();
+        QCOMPARE(tip.text, message);
+        QCOMPARE(tip.pos, tip_position_above(w.findChild<QWidget *>(control), message));
+        QCOMPARE(w.ui->photoSettingsStackedWidget->currentWidget(), w.ui->watermarkPage);
+        QVERIFY(!w.ui->bottomFrame->isHidden());
+        QCOMPARE(rows(w), 0);
+        QCOMPARE(w.ui->batchUniqueizationButton->text(), QStringLiteral("Запуск"));
+        QVERIFY(!w.batchUniqueizationProcessing);
+        QVERIFY(!w.ffmpegIsBusy);
+        QCOMPARE(m_env->events_since(before, 3),
+                 sorted({STARTED_EVENT, QStringLiteral("show_watermark_page"), CANCELED_EVENT}));
+        QVERIFY(!QFileInfo::exists(path(QStringLiteral("out"))));
+    }
+
+    void copiesAreMadePhotoByPhoto_data()
+    {
+        QTest::addColumn<bool>("oneFolder");
+        QTest::addColumn<QStringList>("copies");
+        QTest::newRow("a folder per copy") << false
+                                           << QStringList{"pack0/a.jpg", "pack1/a.jpg", "pack2/a.jpg",
+                                                          "pack0/b.png", "pack1/b.png", "pack2/b.png"};
+        QTest::newRow("one folder") << true << QStringList{"a_0.jpg", "a_1.jpg", "a_2.jpg", "b_0.png", "b_1.png", "b_2.png"};
+    }
+
+    void copiesAreMadePhotoByPhoto()
+    {
+        QFETCH(bool, oneFolder);
+        QFETCH(QStringList, copies);
+        installFakeFfmpeg(COPYING);
+        MainWindow &w = prepared({QStringLiteral("a.jpg"), QStringLiteral("b.png")}, 3, oneFolder);
+        const QDateTime before_start = QDateTime::currentDateTime();
+        const int before = m_env->event_count();
+
+        QVERIFY(run_batch(w));
+
+        QCOMPARE(w.total_workers, 6);
+        const QString folder = w.output_dir;
+        QVERIFY2(folder.startsWith(path(QStringLiteral("out/QAV_result_"))), qPrintable(folder));
+        const QDateTime started = QDateTime::fromString(folder.section(u'/', -1).mid(11), QStringLiteral("ddMMyyyy_HHmmss"));
+        QVERIFY(qAbs(started.secsTo(before_start)) <= 1);
+        QCOMPARE(rows(w), 6);
+        QStringList expected_jobs;
+        for (int row = 0; row < 6; ++row) {
+            const QString source = path(row < 3 ? QStringLiteral("a.jpg") : QStringLiteral("b.png"));
+            expected_jobs << source;
+            QCOMPARE(cell(w, row, 0), folder + u'/' + copies[row]);
+            verify_written_row(row, source);
+        }
+        QCOMPARE(lines_of(path(QStringLiteral("jobs.txt"))), expected_jobs);
+        QCOMPARE(w.ui->batchUniqueizationButton->text(), QStringLiteral("Запуск"));
+        QVERIFY(!w.ffmpegIsBusy);
+        QVERIFY(w.workers.size() <= 1);
+        QCOMPARE(m_env->events_since(before, 2), sorted({STARTED_EVENT, FINISHED_EVENT}));
+    }
+
+    void copyNamesFollowThePhotoName_data()
+    {
+        QTest::addColumn<QString>("photo");
+        QTest::addColumn<bool>("oneFolder");
+        QTest::addColumn<QStringList>("copies");
+        QTest::newRow("two dots, per copy") << "cat.final.JPG" << false << QStringList{"pack0/cat.final.JPG", "pack1/cat.final.JPG"};
+        QTest::newRow("two dots, together") << "cat.final.JPG" << true << QStringList{"cat.final_0.JPG", "cat.final_1.JPG"};
+        QTest::newRow("dot name, per copy") << ".jpg" << false << QStringList{"pack0/.jpg", "pack1/.jpg"};
+        QTest::newRow("dot name, together") << ".jpg" << true << QStringList{".jpg_0", ".jpg_1"};
+        QTest::newRow("no dot, per copy") << "cat" << false << QStringList{"pack0/cat", "pack1/cat"};
+        QTest::newRow("no dot, together") << "cat" << true << QStringList{"cat_0", "cat_1"};
+    }
+
+    void copyNamesFollowThePhotoName()
+    {
+        QFETCH(QString, photo);
+        QFETCH(bool, oneFolder);
+        QFETCH(QStringList, copies);
+        installFakeFfmpeg(COPYING);
+        MainWindow &w = prepared({QStringLiteral("in/") + photo}, 2, oneFolder);
+        QVERIFY(run_batch(w));
+        QCOMPARE(rows(w), 2);
+        for (int row = 0; row < 2; ++row) {
+            QCOMPARE(cell(w, row, 0), w.output_dir + u'/' + copies[row]);
+            verify_written_row(row, path(QStringLiteral("in/") + photo));
+        }
+    }
+
+    void realFfmpegWritesEveryCopy()
+    {
+        if (realFfmpeg().isEmpty())
+            QSKIP("ffmpeg is not installed");
+        MainWindow &w = prepared({QStringLiteral("a.jpg"), QStringLiteral("b.png")}, 2);
+        w.ui->addWatermarkStatus->setChecked(true);
+        w.ui->watermarkPathLine->setText(writeTestImage(path(QStringLiteral("mark.png")), 8, 8, Qt::red));
+        w.coordinates = {QPoint(10, 10), QPoint(30, 20), QPoint(50, 40)};
+        const int before = m_env->event_count();
+        QVERIFY(run_batch(w));
+        QCOMPARE(rows(w), 4);
+        for (int row = 0; row < 4; ++row) {
+            verify_written_row(row, path(row < 2 ? QStringLiteral("a.jpg") : QStringLiteral("b.png")));
+            QVERIFY(!cell(w, row, 2).isEmpty());
+        }
+        QCOMPARE(m_env->events_since(before, 2), sorted({STARTED_EVENT, FINISHED_EVENT}));
+    }
+
+    void cancelDuringTheThirdOfSixCopies()
+    {
+        installFakeFfmpeg(LAST_ARGUMENT + "n=$(cat count 2>/dev/null || echo 0); n=$((n+1)); echo $n > count\n"
+                          "if [ $n -eq 3 ]; then touch third_started; " + LOOP_UNTIL_KILLED + "fi\n"
+                          "cp \"$3\" \"$out\"\n");
+        MainWindow &w = prepared({QStringLiteral("a.jpg"), QStringLiteral("b.jpg")}, 3);
+        const int before = m_env->event_count();
+        w.toggle_batch_uniqueization();
+        QCOMPARE(w.ui->batchUniqueizationButton->text(), QStringLiteral("Остановить"));
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(path(QStringLiteral("third_started"))), 20000);
+
+        w.toggle_batch_uniqueization();
+        QCOMPARE(w.ui->batchUniqueizationButton->text(), QStringLiteral("Запуск"));
+        QVERIFY(!w.batchUniqueizationProcessing);
+        QVERIFY(!w.ffmpegIsBusy);
+        QVERIFY(w.workers.isEmpty());
+
+        QTRY_COMPARE(cell(w, 2, 1), STOPPED);
+        QTest::qWait(200);
+        QCOMPARE(rows(w), 3);
+        verify_written_row(0, path(QStringLiteral("a.jpg")));
+        verify_written_row(1, path(QStringLiteral("a.jpg")));
+        QCOMPARE(cell(w, 2, 12), QString());
+        QVERIFY(!QFileInfo::exists(cell(w, 2, 0)));
+        QCOMPARE(m_env->events_since(before, 3), sorted({STARTED_EVENT, CANCELED_EVENT, FINISHED_EVENT}));
+        QVERIFY(m_out->lines().contains(QStringLiteral("Batch processing was terminated.")));
+    }
+
+    void failedCopyReadsError()
+    {
+        installFakeFfmpeg(LAST_ARGUMENT + "printf '%s\\n' \"$3\" >> jobs.txt\necho 'broken input' >&2\nexit 1\n");
+        MainWindow &w = prepared({QStringLiteral("a.jpg"), QStringLiteral("b.jpg")}, 1);
+        const int before = m_env->event_count();
+        QVERIFY(run_batch(w));
+        QCOMPARE(rows(w), 2);
+        for (int row = 0; row < 2; ++row) {
+            QCOMPARE(cell(w, row, 1), FAILED);
+            QCOMPARE(cell(w, row, 12), QString());
+        }
+        QCOMPARE(lines_of(path(QStringLiteral("jobs.txt"))).size(), 2);
+        QCOMPARE(m_env->events_since(before, 2), sorted({STARTED_EVENT, FINISHED_EVENT}));
+    }
+
+    void batchesNeverShareAFolder()
+    {
+        installFakeFfmpeg(COPYING);
+        MainWindow &w = prepared({QStringLiteral("a.jpg")}, 1);
+        // Earlier batches of this and the next seconds, each with a copy of its own.
+        const QDateTime now = QDateTime::currentDateTime();
+        QStringList taken;
+        for (int second = -1; second <= 5; ++second) {
+            const QString folder = path(QStringLiteral("out/") + batch_folder_name(now.addSecs(second)));
+            m_env->dir.writeFile(QDir(path(QString())).relativeFilePath(folder) + QStringLiteral("/pack0/a.jpg"), "earlier copy");
+            taken << folder;
+        }
+
+        QVERIFY(run_batch(w));
+        const QString first = w.output_dir;
+        QVERIFY2(!taken.contains(first) && taken.contains(first.chopped(2)) && first.endsWith(QLatin1String("_2")),
+                 qPrintable(first));
+        QVERIFY(run_batch(w));
+        const QString second = w.output_dir;
+        QVERIFY2(second != first && !taken.contains(second), qPrintable(second));
+
+        for (const QString &folder : std::as_const(taken)) {
+            QFile earlier(folder + QStringLiteral("/pack0/a.jpg"));
+            QVERIFY(earlier.open(QIODevice::ReadOnly));
+            QCOMPARE(earlier.readAll(), QByteArray("earlier copy"));
+        }
+        for (const QString &folder : {first, second})
+            QCOMPARE(md5_of(folder + QStringLiteral("/pack0/a.jpg")), md5_of(path(QStringLiteral("a.jpg"))));
+    }
+
+    void photosNamedAlikeGetCopiesOfTheirOwn_data()
+    {
+        QTest::addColumn<bool>("oneFolder");
+        QTest::addColumn<QStringList>("copies");
+        QTest::newRow("a folder per copy") << false << QStringList{"pack0/cat.jpg", "pack1/cat.jpg", "pack0/cat (2).jpg",
+                                                                   "pack1/cat (2).jpg", "pack0/cat (3).jpg", "pack1/cat (3).jpg"};
+        QTest::newRow("one folder") << true << QStringList{"cat_0.jpg", "cat_1.jpg", "cat_0 (2).jpg", "cat_1 (2).jpg",
+                                                           "cat_0 (3).jpg", "cat_1 (3).jpg"};
+    }
+
+    void photosNamedAlikeGetCopiesOfTheirOwn()
+    {
+        QFETCH(bool, oneFolder);
+        QFETCH(QStringList, copies);
+        installFakeFfmpeg(COPYING);
+        // Two folders hold a cat.jpg, and the first one is imported twice.
+        MainWindow &w = prepared({QStringLiteral("x/cat.jpg"), QStringLiteral("y/cat.jpg")}, 2, oneFolder);
+        add_photo(w, path(QStringLiteral("x/cat.jpg")));
+        QVERIFY(run_batch(w));
+        QCOMPARE(rows(w), 6);
+        const QStringList sources{"x/cat.jpg", "x/cat.jpg", "y/cat.jpg", "y/cat.jpg", "x/cat.jpg", "x/cat.jpg"};
+        for (int row = 0; row < 6; ++row) {
+            QCOMPARE(cell(w, row, 0), w.output_dir + u'/' + copies[row]);
+            verify_written_row(row, path(sources[row]));
+        }
+        QVERIFY(md5_of(path(QStringLiteral("x/cat.jpg"))) != md5_of(path(QStringLiteral("y/cat.jpg"))));
+    }
+
+    void restartRightAfterCancelIgnoresTheOldReport()
+    {
+        installFakeFfmpeg(LAST_ARGUMENT + "if [ -f slow ]; then touch slow_started; " + LOOP_UNTIL_KILLED + "fi\n"
+                          "cp \"$3\" \"$out\"\n");
+        m_env->dir.writeFile(QStringLiteral("slow"), "");
+        MainWindow &w = prepared({QStringLiteral("a.jpg"), QStringLiteral("b.jpg")}, 2);
+        const int before = m_env->event_count();
+        w.toggle_batch_uniqueization();
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(path(QStringLiteral("slow_started"))), 20000);
+        QFile::remove(path(QStringLiteral("slow")));
+
+        // Cancel and start again before the stopped job's report is handled.
+        w.toggle_batch_uniqueization();
+        w.toggle_batch_uniqueization();
+        QVERIFY(w.batchUniqueizationProcessing);
+        QTRY_VERIFY_WITH_TIMEOUT(!w.batchUniqueizationProcessing, 20000);
+        QTest::qWait(200);
+
+        QCOMPARE(rows(w), 4);
+        QCOMPARE(w.completed_workers, 4);
+        for (int row = 0; row < 4; ++row)
+            verify_written_row(row, path(row < 2 ? QStringLiteral("a.jpg") : QStringLiteral("b.jpg")));
+        QCOMPARE(m_env->events_since(before, 4), sorted({STARTED_EVENT, CANCELED_EVENT, STARTED_EVENT, FINISHED_EVENT}));
+    }
+
+    void copyThatCannotBePreparedReadsError_data()
+    {
+        QTest::addColumn<QString>("failure");
+        QTest::addColumn<QByteArray>("ffmpeg");
+        QTest::addColumn<QStringList>("statuses");
+        QTest::newRow("photo gone") << "photo" << COPYING << QStringList{DONE, FAILED, DONE};
+        QTest::newRow("copy folder blocked")
+            << "folder"
+            << (COPYING + "n=$(cat count 2>/dev/null || echo 0); echo $((n+1)) > count\n"
+                          "[ $n -eq 0 ] && touch \"$(dirname \"$(dirname \"$out\")\")/pack1\"\nexit 0\n")
+            << QStringList{DONE, FAILED, DONE};
+        QTest::newRow("settings file blocked") << "settings" << (COPYING + "rm -f settings; mkdir settings\n")
+                                               << QStringList{DONE, FAILED, FAILED};
+        QTest::newRow("watermark on without places")
+            << "watermark" << (LAST_ARGUMENT + "touch started\nwhile [ ! -f go ]; do sleep 0.02; done\ncp \"$3\" \"$out\"\n")
+            << QStringList{DONE, FAILED, FAILED};
+    }
+
+    void copyThatCannotBePreparedReadsError()
+    {
+        QFETCH(QString, failure);
+        QFETCH(QByteArray, ffmpeg);
+        QFETCH(QStringList, statuses);
+        installFakeFfmpeg(ffmpeg);
+        const bool three_photos = failure == QLatin1String("photo");
+        MainWindow &w = three_photos ? prepared({"a.jpg", "missing.jpg", "c.jpg"}, 1) : prepared({"a.jpg"}, 3);
+        const int before = m_env->event_count();
+        w.toggle_batch_uniqueization();
+        if (failure == QLatin1String("watermark")) {
+            QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(path(QStringLiteral("started"))), 20000);
+            w.ui->addWatermarkStatus->setChecked(true);
+            w.ui->watermarkPathLine->setText(writeTestImage(path(QStringLiteral("mark.png")), 8, 8));
+            m_env->dir.writeFile(QStringLiteral("go"), "");
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!w.batchUniqueizationProcessing, 20000);
+        QTest::qWait(100);
+
+        QCOMPARE(rows(w), 3);
+        for (int row = 0; row < 3; ++row) {
+            QCOMPARE(cell(w, row, 1), statuses[row]);
+            if (statuses[row] == DONE) {
+                verify_written_row(row, path(three_photos ? QStringList{"a.jpg", "", "c.jpg"}[row] : QStringLiteral("a.jpg")));
+            } else {
+                QVERIFY(!cell(w, row, 0).isEmpty());
+                QCOMPARE(cell(w, row, 12), QString());
+            }
+        }
+        if (three_photos)
+            QCOMPARE(cell(w, 1, 11), QString());
+        QVERIFY(!w.ffmpegIsBusy);
+        QCOMPARE(w.ui->batchUniqueizationButton->text(), QStringLiteral("Запуск"));
+        QCOMPARE(m_env->events_since(before, 2), sorted({STARTED_EVENT, FINISHED_EVENT}));
+    }
+
+    void settingsThatCannotBeSavedEndTheStart()
+    {
+        installFakeFfmpeg(COPYING);
+        MainWindow &w = prepared({QStringLiteral("a.jpg")}, 2);
+        QVERIFY(QDir().mkpath(path(QStringLiteral("settings"))));
+        const int before = m_env->event_count();
+        w.toggle_batch_uniqueization();
+        QVERIFY(!w.batchUniqueizationProcessing);
+        QVERIFY(!w.ffmpegIsBusy);
+        QCOMPARE(w.ui->batchUniqueizationButton->text(), QStringLiteral("Запуск"));
+        QCOMPARE(rows(w), 0);
+        QVERIFY(w.workers.isEmpty());
+        QCOMPARE(m_env->events_since(before, 2), sorted({STARTED_EVENT, CANCELED_EVENT}));
+        QVERIFY(!QFileInfo::exists(path(QStringLiteral("out"))));
+    }
+
+    void longRunOfFailuresEndsTheBatch()
+    {
+        QStringList missing;
+        for (int i = 0; i < 10; ++i)
+            missing << QStringLiteral("missing%1.jpg").arg(i);
+        MainWindow &w = prepared(missing, 1000);
+        const int before = m_env->event_count();
+        w.toggle_batch_uniqueization();
+        QVERIFY(!w.batchUniqueizationProcessing);
+        QVERIFY(!w.ffmpegIsBusy);
+        QCOMPARE(rows(w), 10000);
+        QCOMPARE(w.completed_workers, 10000);
+        for (int row = 0; row < 10000; ++row) {
+            if (cell(w, row, 1) != FAILED)
+                QFAIL(qPrintable(QStringLiteral("row %1 reads %2").arg(row).arg(cell(w, row, 1))));
+        }
+        QCOMPARE(cell(w, 9999, 0), w.output_dir + QStringLiteral("/pack999/missing9.jpg"));
+        QCOMPARE(m_env->events_since(before, 2), sorted({STARTED_EVENT, FINISHED_EVENT}));
+    }
+};
+
+QTEST_MAIN(TestBatch)
+#include "test_batch.moc"
