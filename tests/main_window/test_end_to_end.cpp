@@ -149,7 +149,7 @@ private Q_SLOTS:
         for (const Photo &photo : PHOTOS)
             QVERIFY(writeFlatPhoto(m_session->photo(photo.name), photo.size));
         // Opaque and strongly coloured, so that it shows on the flat grey photos.
-        const QString watermark = m_session->dir.filePath(QStringLiteral("mark.png"));
+        const QString watermark = m_session->dir.filePath(QStringLiteral("знак воды.png"));
         QVERIFY(writeFlatPhoto(watermark, QSize(96, 96), QColor(255, 0, 0)));
         QStringList sourceDigests;
         for (const Photo &photo : PHOTOS)
@@ -262,6 +262,33 @@ private Q_SLOTS:
         QTRY_VERIFY(!m_session->window->isVisible());
         QCOMPARE(m_session->eventNames().size(), expected.size() + 1);
         QCOMPARE(m_session->eventNames().constLast(), QStringLiteral("app_closed"));
+
+        // The next start restores every setting the run left, the painted places included, so a
+        // batch runs again without painting anew.
+        m_session->window.reset();
+        DRIVE(m_session->openWindow());
+        QCOMPARE(ui().SavingFolderLineEdit->text(), m_session->savingFolder());
+        QCOMPARE(ui().createCopiesPerPhotoSpinBox->value(), 2);
+        for (QCheckBox *box : {ui().changePhotoBrightnessStatus, ui().changePhotoContrastStatus,
+                               ui().changePhotoSharpnessStatus, ui().addGridStatus, ui().addNoiseStatus,
+                               ui().addWatermarkStatus, ui().rotateWatermarkStatus, ui().opacityWatermarkStatus,
+                               ui().changeSizeWatermarkStatus})
+            QVERIFY2(box->isChecked(), qPrintable(box->objectName()));
+        QCOMPARE(ui().photoHflipStatus->currentText(), QStringLiteral("Всегда"));
+        QCOMPARE(ui().watermarkPathLine->text(), watermark);
+        QCOMPARE(ui().watermarkPlacesAmountCounterLable->text(), QString::number(places.size()));
+        QCOMPARE(m_session->window->coordinates, places);
+        DRIVE(m_session->importPhotos(ui().onBeginningImportPhotosButton, {PHOTOS.at(0).name}));
+        DRIVE(m_session->runBatchToItsEnd());
+        QCOMPARE(ui().resultingPhotosTableWidget->rowCount(), 2);
+        QCOMPARE(batchFolders(m_session->savingFolder()).size(), 2);
+        for (int row = 0; row < 2; ++row) {
+            QCOMPARE(cell(ui().resultingPhotosTableWidget, row, 1), QStringLiteral("Готово!"));
+            const QImage again(cell(ui().resultingPhotosTableWidget, row, 0));
+            QCOMPARE(again.size(), PHOTOS.at(0).size);
+            const QColor marked = meanColour(again, middle, 3);
+            QVERIFY2(marked.red() - marked.green() > 25, qPrintable(marked.name()));
+        }
     }
 
     // Cancelled while its second copy is written: the first copy stays, the second is marked and
@@ -308,12 +335,33 @@ private Q_SLOTS:
         QVERIFY(m_session->waitForEvents(before + expected.size()));
         QCOMPARE(m_session->eventNamesFrom(before), expected);
 
-        // The window takes the next batch as usual.
-        DRIVE(m_session->setCopiesPerPhoto(1));
-        DRIVE(m_session->runBatchToItsEnd());
+        // Cancelled again and started anew at once, before the cancelled copy's report is
+        // handled: that report belongs to the old batch and leaves the new one alone.
+        const qsizetype second = m_session->settledEventCount();
+        click(ui().batchUniqueizationButton);
+        QTRY_COMPARE_WITH_TIMEOUT(table->rowCount(), 2, batch_time_limit_ms);
+        QVERIFY2(cell(table, 1, 1).isEmpty(), "the second copy ended before the cancel");
+        click(ui().batchUniqueizationButton);
+        QTest::keyClick(ui().createCopiesPerPhotoSpinBox, Qt::Key_Down);
+        QTest::keyClick(ui().createCopiesPerPhotoSpinBox, Qt::Key_Down);
+        QCOMPARE(ui().createCopiesPerPhotoSpinBox->value(), 1);
+        click(ui().batchUniqueizationButton);
+        QCOMPARE(ui().batchUniqueizationButton->text(), QStringLiteral("Остановить"));
+        QTRY_COMPARE_WITH_TIMEOUT(ui().batchUniqueizationButton->text(), QStringLiteral("Запуск"), batch_time_limit_ms);
         QCOMPARE(table->rowCount(), 1);
         QCOMPARE(cell(table, 0, 1), QStringLiteral("Готово!"));
         QCOMPARE(cell(table, 0, 12), md5Of(cell(table, 0, 0)));
+        QVERIFY(!QImage(cell(table, 0, 0)).isNull());
+        QVERIFY(!m_session->window->ffmpegIsBusy);
+        const QStringList again = {
+            QStringLiteral("batch_photo_uniqueization_started"),
+            QStringLiteral("batch_photo_uniqueization_canceled"),
+            QStringLiteral("batch_photo_uniqueization_started"),
+            QStringLiteral("batch_photo_uniqueization_finished"),
+        };
+        QVERIFY(m_session->waitForEvents(second + again.size()));
+        QTest::qWait(300);
+        QCOMPARE(m_session->eventNamesFrom(second), again);
     }
 
     // The preview draws one variant of the current photo and shows it on "После".

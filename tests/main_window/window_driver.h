@@ -258,7 +258,8 @@ public:
     Ui_MainWindow &ui() { return *window->ui; }
     QString photoFolder() const { return dir.filePath(QStringLiteral("photos")); }
     QString photo(const QString &name) const { return QDir(photoFolder()).filePath(name); }
-    QString savingFolder() const { return dir.filePath(QStringLiteral("out")); }
+    // Cyrillic letters and a space, as a user's folder may well have.
+    QString savingFolder() const { return dir.filePath(QStringLiteral("копии фото")); }
 
     void openWindow()
     {
