@@ -85,12 +85,26 @@ QString ffmpeg_program()
 QStringList ffmpeg_arguments(const QString &input_file, const QString &output_file,
                              const QString &filter_complex, const ProcessingSettings &settings)
 {
-    QStringList arguments{QStringLiteral("-y"), QStringLiteral("-i"), input_file};
+    // ffmpeg reads "%d" in an image file name as a frame number: "sale%d.png" would be read from
+    // sale1.png and written to sale1.png. Names with a "%" are therefore handed over as literal
+    // single images; every other name keeps the plain command line.
+    const auto input = [](const QString &path) {
+        QStringList part;
+        if (path.contains(u'%'))
+            part << QStringLiteral("-f") << QStringLiteral("image2") << QStringLiteral("-pattern_type")
+                 << QStringLiteral("none");
+        return part << QStringLiteral("-i") << path;
+    };
+    QStringList arguments{QStringLiteral("-y")};
+    arguments << input(input_file);
     const WatermarkSettings &watermark = settings.general.add_watermark;
     if (watermark.status)
-        arguments << QStringLiteral("-i") << watermark.watermark_path;
+        arguments << input(watermark.watermark_path);
     arguments << QStringLiteral("-filter_complex") << filter_complex << QStringLiteral("-map")
-              << QStringLiteral("[vout]") << output_file;
+              << QStringLiteral("[vout]");
+    if (output_file.contains(u'%'))
+        arguments << QStringLiteral("-update") << QStringLiteral("1");
+    arguments << output_file;
     return arguments;
 }
 

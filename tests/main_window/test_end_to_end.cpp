@@ -364,6 +364,36 @@ private Q_SLOTS:
         QCOMPARE(m_session->eventNamesFrom(second), again);
     }
 
+    // A photo whose name reads like an ffmpeg frame pattern is still itself: its copy is made
+    // from it and written under its own name, and the photo whose name the pattern would give
+    // keeps its own copy.
+    void photoNamedLikeAFramePattern()
+    {
+        const QString pattern = QStringLiteral("sale%d.png");
+        const QString other = QStringLiteral("sale1.png");
+        QVERIFY(writeFlatPhoto(m_session->photo(pattern), QSize(160, 120), QColor(30, 60, 200)));
+        QVERIFY(writeFlatPhoto(m_session->photo(other), QSize(150, 100), QColor(200, 60, 30)));
+        DRIVE(m_session->openWindow());
+        DRIVE(m_session->importPhotos(ui().onBeginningImportPhotosButton, {pattern, other}));
+        DRIVE(m_session->chooseSavingFolder(m_session->savingFolder()));
+        DRIVE(m_session->runBatchToItsEnd());
+
+        const QTableWidget *table = ui().resultingPhotosTableWidget;
+        QCOMPARE(table->rowCount(), 2);
+        const QList<QPair<QSize, bool>> expected = {{QSize(160, 120), true}, {QSize(150, 100), false}};
+        for (int row = 0; row < 2; ++row) {
+            const QString copy = cell(table, row, 0);
+            QVERIFY2(copy.endsWith(row == 0 ? pattern : other), qPrintable(copy));
+            QCOMPARE(cell(table, row, 1), QStringLiteral("Готово!"));
+            const QImage image(copy);
+            QCOMPARE(image.size(), expected.at(row).first);
+            const QColor colour = meanColour(image, QPoint(50, 50), 3);
+            QCOMPARE(colour.blue() > colour.red(), expected.at(row).second);
+            QCOMPARE(cell(table, row, 12), md5Of(copy));
+        }
+        QCOMPARE(QDir(QFileInfo(cell(table, 0, 0)).absolutePath()).entryList(QDir::Files).size(), 2);
+    }
+
     // The preview draws one variant of the current photo and shows it on "После".
     void previewShownOnTheAfterTab()
     {

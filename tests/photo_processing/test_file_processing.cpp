@@ -341,6 +341,40 @@ private Q_SLOTS:
         QVERIFY(calculate_md5(output) != calculate_md5(input));
     }
 
+    // "%d" in a name is part of the name: photo, watermark and copy are the files named, not
+    // the first frame of a numbered sequence (p1.png, w1.png).
+    void realFfmpegTakesPercentNamesLiterally()
+    {
+        if (realFfmpeg().isEmpty())
+            QSKIP("ffmpeg is not installed");
+        TempWorkDir dir;
+        const auto flat = [&dir](const QString &name, QSize size, QColor colour) {
+            QImage image(size, QImage::Format_ARGB32);
+            image.fill(colour);
+            return image.save(dir.filePath(name)) ? dir.filePath(name) : QString();
+        };
+        const QString input = flat(QStringLiteral("p%d.png"), QSize(64, 48), QColor(128, 128, 128));
+        const QString mark = flat(QStringLiteral("w%d.png"), QSize(16, 16), QColor(255, 0, 0));
+        QVERIFY(!flat(QStringLiteral("p1.png"), QSize(30, 20), QColor(0, 0, 255)).isEmpty());
+        QVERIFY(!flat(QStringLiteral("w1.png"), QSize(16, 16), QColor(0, 255, 0)).isEmpty());
+        QVERIFY(!input.isEmpty() && !mark.isEmpty());
+        const ProcessingSettings settings = with_watermark(mark, {32, 24});
+        const QString graph = QStringLiteral(
+            "[0:v]null[photo];[1:v]format=rgba[mark];[photo][mark]overlay=32-overlay_w/2:24-overlay_h/2[vout]");
+        const QString output = dir.filePath(QStringLiteral("c%d.png"));
+
+        OutputCapture capture;
+        QVERIFY(process_file(input, output, graph, settings, [] { return true; }));
+        capture.stop();
+        const QImage copy(output);
+        QCOMPARE(copy.size(), QSize(64, 48));
+        QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("c1.png"))));
+        const QRgb centre = copy.pixel(32, 24);
+        QVERIFY2(qRed(centre) > 200 && qGreen(centre) < 60, qPrintable(QColor(centre).name()));
+        const QRgb corner = copy.pixel(2, 2);
+        QVERIFY2(qAbs(qRed(corner) - 128) < 20 && qAbs(qBlue(corner) - 128) < 20, qPrintable(QColor(corner).name()));
+    }
+
     // ffmpeg accepts every graph the controls can lead to, at both ends of every range.
     void realFfmpegAcceptsEveryRangeEnd_data()
     {
