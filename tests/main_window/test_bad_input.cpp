@@ -3,11 +3,16 @@
 
 #include "window_driver.h"
 
+#include "watermark/watermark_core.h"
+
 #include <QtCore/QDirIterator>
 #include <QtCore/QProcess>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QTableWidget>
+
+#include <algorithm>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -110,17 +115,18 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("statuses");       // of the first photo's copy, then the second's
         QTest::addColumn<QList<bool>>("written");        // which copies exist afterwards
         QTest::addColumn<bool>("previewShown");          // the preview of the second photo
+        QTest::addColumn<QString>("unreadable");         // a listed photo that no longer reads
 
         QTest::newRow("photo deleted after import")
-            << Fault::PhotoDeletedAfterImport << QStringList{FAILED, DONE} << QList<bool>{false, true} << true;
+            << Fault::PhotoDeletedAfterImport << QStringList{FAILED, DONE} << QList<bool>{false, true} << true << FIRST;
         QTest::newRow("corrupt JPEG") << Fault::CorruptJpeg << QStringList{DONE, FAILED} << QList<bool>{true, false}
-                                      << false;
+                                      << false << SECOND;
         QTest::newRow("read-only saving folder")
-            << Fault::ReadOnlySavingFolder << QStringList{FAILED, FAILED} << QList<bool>{false, false} << true;
+            << Fault::ReadOnlySavingFolder << QStringList{FAILED, FAILED} << QList<bool>{false, false} << true << QString();
         QTest::newRow("ffmpeg missing from PATH")
-            << Fault::FfmpegMissing << QStringList{FAILED, FAILED} << QList<bool>{false, false} << false;
+            << Fault::FfmpegMissing << QStringList{FAILED, FAILED} << QList<bool>{false, false} << false << QString();
         QTest::newRow("settings file not JSON")
-            << Fault::SettingsNotJson << QStringList{DONE, DONE} << QList<bool>{true, true} << true;
+            << Fault::SettingsNotJson << QStringList{DONE, DONE} << QList<bool>{true, true} << true << QString();
     }
 
     void faultLeavesTheProgramRunning()
@@ -129,6 +135,7 @@ private Q_SLOTS:
         QFETCH(QStringList, statuses);
         QFETCH(QList<bool>, written);
         QFETCH(bool, previewShown);
+        QFETCH(QString, unreadable);
 
         OutputCapture output;
         WindowSession session;
@@ -203,6 +210,22 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(!session.window->ffmpegIsBusy, 60000);
         QCOMPARE(session.ui().tabWidget->isTabEnabled(1), previewShown);
         QVERIFY(!session.window->randomParametersPreviewProcessing);
+
+        // The watermark editor opens on no photo that cannot be read, and the places stay.
+        if (!unreadable.isEmpty()) {
+            click(session.ui().watermarkButton);
+            tick(session.ui().addWatermarkStatus);
+            if (session.window->current_photo_path_text() != session.photo(unreadable))
+                click(session.ui().onePhotoBackButton);
+            QCOMPARE(session.window->current_photo_path_text(), session.photo(unreadable));
+            QCOMPARE(session.ui().tabWidget->currentIndex(), 0);
+            click(session.ui().addWatermarkMaskButton);
+            QTest::qWait(100);
+            const QList<WatermarkPopup *> editors = session.window->findChildren<WatermarkPopup *>();
+            QVERIFY(std::none_of(editors.cbegin(), editors.cend(), [](const WatermarkPopup *e) { return e->isVisible(); }));
+            QVERIFY(session.window->coordinates.isEmpty());
+            QCOMPARE(session.ui().watermarkPlacesAmountCounterLable->text(), QStringLiteral("0"));
+        }
 
         // Still running, ready for more, and every source file as it was.
         QVERIFY(session.window->isVisible());

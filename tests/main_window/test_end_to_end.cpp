@@ -394,6 +394,58 @@ private Q_SLOTS:
         QCOMPARE(QDir(QFileInfo(cell(table, 0, 0)).absolutePath()).entryList(QDir::Files).size(), 2);
     }
 
+    // One job at a time: a preview refuses while a batch runs and a batch while a preview runs;
+    // a second click on the preview button cancels it.
+    void previewAndBatchTakeTurns()
+    {
+        const QString name = QStringLiteral("large.png");
+        QVERIFY(makeTestImage(3000, 2000).save(m_session->photo(name)));
+        DRIVE(m_session->openWindow());
+        DRIVE(m_session->importPhotos(ui().onBeginningImportPhotosButton, {name}));
+        DRIVE(m_session->chooseSavingFolder(m_session->savingFolder()));
+        const qsizetype before = m_session->settledEventCount();
+
+        // The preview runs: the batch button refuses and starts nothing.
+        click(ui().randomParametersPreviewButton);
+        QVERIFY(m_session->window->randomParametersPreviewProcessing);
+        click(ui().batchUniqueizationButton);
+        QCOMPARE(ui().batchUniqueizationButton->text(), QStringLiteral("Запуск"));
+        QCOMPARE(ui().resultingPhotosTableWidget->rowCount(), 0);
+        // A second click cancels the preview, which then shows nothing.
+        click(ui().randomParametersPreviewButton);
+        QVERIFY(!m_session->window->ffmpegIsBusy);
+        QTest::qWait(300);
+        QVERIFY(!ui().tabWidget->isTabEnabled(1));
+        QCOMPARE(m_session->eventNamesFrom(before), QStringList());
+
+        // The batch runs: the preview refuses on the saving page and the batch goes on.
+        click(ui().importPageButton);
+        click(ui().batchUniqueizationButton);
+        QCOMPARE(ui().batchUniqueizationButton->text(), QStringLiteral("Остановить"));
+        click(ui().importPageButton);
+        click(ui().randomParametersPreviewButton);
+        QCOMPARE(ui().photoSettingsStackedWidget->currentWidget(), ui().savingSettingsPage);
+        QVERIFY(!m_session->window->randomParametersPreviewProcessing);
+        QTRY_COMPARE_WITH_TIMEOUT(ui().batchUniqueizationButton->text(), QStringLiteral("Запуск"), batch_time_limit_ms);
+        QCOMPARE(cell(ui().resultingPhotosTableWidget, 0, 1), QStringLiteral("Готово!"));
+        QVERIFY(!ui().tabWidget->isTabEnabled(1));
+
+        // Then the preview runs to its end and shows its variant.
+        click(ui().randomParametersPreviewButton);
+        QTRY_VERIFY_WITH_TIMEOUT(ui().tabWidget->isTabEnabled(1), batch_time_limit_ms);
+        QCOMPARE(ui().tabWidget->currentIndex(), 1);
+        QVERIFY(!m_session->window->ffmpegIsBusy);
+        const QStringList expected = {
+            QStringLiteral("show_import_page"),
+            QStringLiteral("batch_photo_uniqueization_started"),
+            QStringLiteral("show_import_page"),
+            QStringLiteral("show_saving_parametrs_page"),
+            QStringLiteral("batch_photo_uniqueization_finished"),
+        };
+        QVERIFY(m_session->waitForEvents(before + expected.size()));
+        QCOMPARE(m_session->eventNamesFrom(before), expected);
+    }
+
     // The preview draws one variant of the current photo and shows it on "После".
     void previewShownOnTheAfterTab()
     {
@@ -405,7 +457,20 @@ private Q_SLOTS:
         QCOMPARE(m_session->window->current_photo_path_text(), m_session->photo(PHOTOS.at(1).name));
         click(ui().photoEffectsButton);
         tick(ui().addNoiseStatus);
-        // The back arrow makes the first photo current again.
+        // A double click on the list makes the first photo current, and so does the back arrow
+        // from the second.
+        QListWidget *list = ui().importedPhotosListWidget;
+        click(ui().importPageButton);
+        QTRY_VERIFY(list->visualItemRect(list->item(0)).isValid());
+        const QRect first = list->visualItemRect(list->item(0));
+        // As a mouse delivers a double click: a click, then the second press and its release.
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, first.center());
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, first.center());
+        QTest::mouseRelease(list->viewport(), Qt::LeftButton, Qt::NoModifier, first.center());
+        QCOMPARE(m_session->window->current_photo_path_text(), m_session->photo(PHOTOS.at(0).name));
+        QCOMPARE(list->currentRow(), 0);
+        click(ui().onePhotoForwardButton);
+        QCOMPARE(m_session->window->current_photo_path_text(), m_session->photo(PHOTOS.at(1).name));
         click(ui().onePhotoBackButton);
         QCOMPARE(m_session->window->current_photo_path_text(), m_session->photo(PHOTOS.at(0).name));
         const qsizetype before = m_session->settledEventCount();
