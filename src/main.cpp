@@ -32,6 +32,10 @@ int main(int argc, char *argv[])
         print_error_line(QStringLiteral("The main window cannot be opened: ") + QString::fromLocal8Bit(e.what()));
         stop_event_loop();
         return 1;
+    } catch (...) {
+        print_error_line(QStringLiteral("The main window cannot be opened."));
+        stop_event_loop();
+        return 1;
     }
     window->show();
     app.exec();

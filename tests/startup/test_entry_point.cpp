@@ -77,6 +77,10 @@ private:
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_dir->filePath(QStringLiteral("config")));
         environment.insert(QStringLiteral("XDG_CACHE_HOME"), m_dir->filePath(QStringLiteral("cache")));
         environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtimeDir.path());
+        // A sanitizer build would report its leak suppressions on the program's error stream.
+        const QString lsan = environment.value(QStringLiteral("LSAN_OPTIONS"));
+        environment.insert(QStringLiteral("LSAN_OPTIONS"),
+                           lsan + (lsan.isEmpty() ? "" : ":") + QStringLiteral("print_suppressions=0"));
         process.setProcessEnvironment(environment);
         if (withoutStandardStreams) {
             process.setChildProcessModifier([] {
@@ -243,7 +247,7 @@ private Q_SLOTS:
         QCOMPARE(eventNames(), QStringList({QStringLiteral("show_import_page"), QStringLiteral("app_opened"),
                                             QStringLiteral("app_closed")}));
         QCOMPARE(result.lines.constLast(), STOPPED);
-        QCOMPARE(result.errorLines, QStringList());
+        QVERIFY2(result.errorLines.isEmpty(), qPrintable(result.errorLines.join(QLatin1Char('\n'))));
         // Both scratch folders lie beside the program and are gone after the close.
         QVERIFY(!QFileInfo::exists(m_dir->filePath(QStringLiteral("app/temp_photos"))));
         QVERIFY(!QFileInfo::exists(m_dir->filePath(QStringLiteral("app/temp_thumbnails"))));
@@ -257,7 +261,7 @@ private Q_SLOTS:
         const Run result = run();
         QVERIFY(!result.windowShown);
         QCOMPARE(result.exitCode, 1);
-        QCOMPARE(result.errorLines.size(), 1);
+        QVERIFY2(result.errorLines.size() == 1, qPrintable(result.errorLines.join(QLatin1Char('\n'))));
         QVERIFY2(result.errorLines[0].contains(QStringLiteral("temp_photos")), qPrintable(result.errorLines[0]));
         // The analytics thread was stopped, after the one event construction had sent.
         QCOMPARE(result.lines.constLast(), STOPPED);
