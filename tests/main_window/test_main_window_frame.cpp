@@ -5,6 +5,8 @@
 
 #include <QtGui/QIcon>
 #include <QtGui/QImage>
+#include <QtCore/QTimer>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QPushButton>
 
 #include <algorithm>
@@ -179,6 +181,11 @@ private Q_SLOTS:
         const QPoint centre = button->mapTo(m_window.get(), button->rect().center());
         press(centre);
         QVERIFY(!m_window->_dragging && !m_window->resizing);
+        // The click opens the import dialog; close it as soon as it shows.
+        QTimer::singleShot(0, [] {
+            if (QWidget *dialog = QApplication::activeModalWidget())
+                dialog->close();
+        });
         release(centre);
     }
 

@@ -63,9 +63,11 @@ private:
     {
         w().main().current_photo_path = photo;
         const QList<WatermarkPopup *> before = editors();
+        // The button is live while the watermark is switched on.
+        w().ui().addWatermarkStatus->setChecked(true);
         {
             test_support::OutputCapture quiet(STDERR_FILENO);
-            w().main().show_watermark_popup();
+            w().ui().addWatermarkMaskButton->click();
         }
         for (WatermarkPopup *editor : editors()) {
             if (!before.contains(editor))
@@ -89,17 +91,17 @@ private Q_SLOTS:
         QString title;
 
         answer_folder_dialog(first, &title);
-        w().main().open_folder_dialog();
+        w().ui().pickSavingFolderButton->click();
         QCOMPARE(title, QStringLiteral("Выберите папку"));
         QCOMPARE(w().ui().SavingFolderLineEdit->text(), first);
 
         // A cancel keeps the folder chosen before.
         title.clear();
         answer_folder_dialog(QString(), &title);
-        w().main().open_folder_dialog();
+        w().ui().pickSavingFolderButton->click();
         QCOMPARE(title, QStringLiteral("Выберите папку"));
         QCOMPARE(w().ui().SavingFolderLineEdit->text(), first);
-        QCOMPARE(w().events().take_names(), QStringList());
+        QCOMPARE(w().take_event_names(), QStringList());
     }
 
     void watermark_file_data()
@@ -120,6 +122,7 @@ private Q_SLOTS:
 
         QLineEdit *field = w().ui().watermarkPathLine;
         field->setText(before);
+        w().ui().addWatermarkStatus->setChecked(true);
         const QString path = chosen.isEmpty() ? QString() : w().photo(chosen);
         QString filter;
         QString title;
@@ -142,7 +145,7 @@ private Q_SLOTS:
         QStringList lines;
         {
             test_support::OutputCapture output;
-            w().main().open_watermark_file_dialog();
+            w().ui().pickWatermarkFileButton->click();
             // Qt Test writes its own messages to the same stream.
             for (const QString &line : output.lines()) {
                 if (!line.startsWith(QLatin1String("QWARN ")) && !line.startsWith(QLatin1String("QDEBUG ")))
@@ -158,7 +161,7 @@ private Q_SLOTS:
             QCOMPARE(field->text(), path);
             QCOMPARE(lines, QStringList{QStringLiteral("Выбран файл: ") + path});
         }
-        QCOMPARE(w().events().take_names(), QStringList());
+        QCOMPARE(w().take_event_names(), QStringList());
     }
 
     void editor_opens_on_the_current_photo()
@@ -178,7 +181,7 @@ private Q_SLOTS:
         // Another photo becomes current: the open editor stays on its own.
         w().main().set_current_photo(w().photo(QStringLiteral("other.png"), QSize(50, 50)));
         QCOMPARE(editor->paint_label()->original_width(), 320);
-        QCOMPARE(w().events().take_names(), QStringList());
+        QCOMPARE(w().take_event_names(), QStringList());
     }
 
     // Painted in the editor, confirmed there: the places and their number reach the window, and
@@ -278,10 +281,9 @@ private Q_SLOTS:
         }
         QVERIFY(test_support::showActive(*w().window));
         w().ui().photoSettingsStackedWidget->setCurrentWidget(w().ui().watermarkPage);
-        w().ui().addWatermarkStatus->setChecked(true);
         w().main().coordinates = places(12);
         w().ui().watermarkPlacesAmountCounterLable->setText(QStringLiteral("12"));
-        w().events().take();
+        w().take_events();
 
         QVERIFY(!open_editor(photo));
 
@@ -290,7 +292,7 @@ private Q_SLOTS:
         QCOMPARE(w().ui().watermarkPlacesAmountCounterLable->text(), QStringLiteral("12"));
         // Told why, above the button that was clicked.
         QTRY_COMPARE(QToolTip::text(), QStringLiteral("Не удалось загрузить изображение: ") + photo.value_or(QString()));
-        QCOMPARE(w().events().take_names(), QStringList());
+        QCOMPARE(w().take_event_names(), QStringList());
     }
 };
 

@@ -6,8 +6,6 @@
 
 #include "analytics/analytics_core.h"
 #include "main_window.h"
-#include "registry_store/registry_store.h"
-#include "registry_store/user_registry.h"
 #include "ui_managment/ui_functions/photo_importer.h"
 #include "ui_managment/ui_setup/media_player_controls.h"
 #include "ui_managment/ui_setup/qt_designer_template/ui_qav_design.h"
@@ -15,6 +13,7 @@
 #include "http_test_server.h"
 #include "output_capture.h"
 #include "test_support.h"
+#include "window_test_fixture.h"
 
 #include <nlohmann/json.hpp>
 
@@ -45,72 +44,80 @@ struct UsageEvent
     QMap<QString, QString> params;   // without the three every event carries
 };
 
-// The usage-analytics component, started against a loopback collection server with an identity
-// already stored, so that nothing but the events reaches the server.
-class UsageEvents
+// A main window as the program builds it, in a fresh working folder without a settings file,
+// with its usage events going to the loopback collection server.
+class PhotoWindow
 {
 public:
-    explicit UsageEvents(const test_support::TempWorkDir &dir)
+    PhotoWindow()
     {
-        user_registry::set_root(dir.filePath(QStringLiteral("registry.ini")));
-        m_server.setReply("/mp/collect", scripted_no_content());
-        {
-            test_support::OutputCapture quiet;
-            const QString key = QStringLiteral("Software\\HalvekSoftware");
-            write_registry_value(key, QStringLiteral("user_id"), QStringLiteral("dGVzdA=="));
-            write_registry_value(key, QStringLiteral("client_id"),
-                                 QString::fromLatin1(QByteArray("123.456").toBase64()));
-        }
-        start();
+        window = m_fixture.makeWindow();
+        take_events();   // what construction sent is not ours to check here
     }
 
-    ~UsageEvents()
+    MainWindow &main() { return *window; }
+    Ui_MainWindow &ui() { return *window->ui; }
+    QListWidget *list() { return window->ui->importedPhotosListWidget; }
+    const test_support::TempWorkDir &dir() const { return m_fixture.dir; }
+
+    // Every event sent since the last call, in the order the server received them: waits until
+    // each pending event has been delivered (by stopping the analytics thread, then starting it
+    // again for what follows).
+    QList<UsageEvent> take_events()
     {
         {
             test_support::OutputCapture quiet;
             stop_event_loop();
         }
-        user_registry::set_root(QString());
-    }
-
-    // Every event sent since the last call, in the order the server received them. Waits until
-    // each pending event has arrived.
-    QList<UsageEvent> take()
-    {
-        {
-            test_support::OutputCapture quiet;
-            stop_event_loop();
-        }
-        const QList<test_support::RecordedRequest> requests = m_server.requestsTo("/mp/collect");
+        const QList<test_support::RecordedRequest> requests = m_fixture.server.requestsTo("/mp/collect");
         QList<UsageEvent> events;
         for (qsizetype i = m_taken; i < requests.size(); ++i)
             events.append(parse(requests.at(i).body));
         m_taken = requests.size();
-        start();
+        restart_analytics();
         return events;
     }
 
-    QStringList take_names()
+    QStringList take_event_names()
     {
         QStringList names;
-        for (const UsageEvent &event : take())
+        for (const UsageEvent &event : take_events())
             names.append(event.name);
         return names;
     }
 
-private:
-    static test_support::ScriptedReply scripted_no_content()
+    // A real picture file below the working folder: a gradient over `base`, in the format of the
+    // name's suffix.
+    QString photo(const QString &name, QSize size = QSize(64, 48), const QColor &base = QColor(40, 120, 200))
     {
-        test_support::ScriptedReply reply;
-        reply.status = 204;
-        return reply;
+        return test_support::writeTestImage(dir().filePath(name), size.width(), size.height(), base);
     }
 
-    void start()
+    // A file with a picture's name and no picture in it.
+    QString not_a_photo(const QString &name) { return dir().writeFile(name, "these bytes are no picture\n"); }
+
+    QStringList item_texts()
+    {
+        QStringList texts;
+        for (int row = 0; row < list()->count(); ++row)
+            texts.append(list()->item(row)->text());
+        return texts;
+    }
+
+    QStringList item_paths()
+    {
+        QStringList paths;
+        for (int row = 0; row < list()->count(); ++row)
+            paths.append(list()->item(row)->data(Qt::UserRole).toString());
+        return paths;
+    }
+
+private:
+    void restart_analytics()
     {
         AnalyticsEndpoints endpoints;
-        endpoints.collection_url = m_server.url(QStringLiteral("/mp/collect"));
-        endpoints.api_secret = QStringLiteral("test-secret");
+        endpoints.collection_url = m_fixture.server.url(QStringLiteral("/mp/collect"));
+        endpoints.api_secret = QStringLiteral("secret");
         endpoints.measurement_id = QStringLiteral("G-TEST");
         endpoints.public_ip_url = test_support::HttpTestServer::closedPortUrl();
         endpoints.identity_webhook_url = test_support::HttpTestServer::closedPortUrl();
@@ -134,78 +141,12 @@ private:
         return event;
     }
 
-    test_support::HttpTestServer m_server;
+    test_support::WindowTestFixture m_fixture;
     qsizetype m_taken = 0;
-};
 
-// A main window as the program builds it, in a fresh working folder without a settings file.
-class PhotoWindow
-{
 public:
-    PhotoWindow()
-        : m_events(m_dir)
-    {
-        {
-            test_support::OutputCapture quiet;
-            window = std::make_unique<MainWindow>(QStringLiteral("1.2.0"));
-        }
-        // Until the whole construction is in, build the companions these tests need.
-        if (!window->photo_importer)
-            window->photo_importer = std::make_unique<PhotoImporter>(*window);
-        if (!window->context_menu_handler)
-            window->context_menu_handler = std::make_unique<PhotoImporterContextMenuHandler>(*window);
-        if (!window->image_preview_controls)
-            window->image_preview_controls = std::make_unique<ImagePreviewControls>(*window);
-        m_events.take();   // what construction sent is not ours to check here
-    }
-
-    ~PhotoWindow()
-    {
-        // Closing would send its own event and remove the scratch folders; the window is simply
-        // released, as a test that never showed it.
-        window.reset();
-    }
-
-    MainWindow &main() { return *window; }
-    Ui_MainWindow &ui() { return *window->ui; }
-    QListWidget *list() { return window->ui->importedPhotosListWidget; }
-    UsageEvents &events() { return m_events; }
-    const test_support::TempWorkDir &dir() const { return m_dir; }
-
-    // A real picture file below the working folder: a gradient over `base`, in the format of the
-    // name's suffix.
-    QString photo(const QString &name, QSize size = QSize(64, 48), const QColor &base = QColor(40, 120, 200))
-    {
-        return test_support::writeTestImage(m_dir.filePath(name), size.width(), size.height(), base);
-    }
-
-    // A file with a picture's name and no picture in it.
-    QString not_a_photo(const QString &name)
-    {
-        return m_dir.writeFile(name, "these bytes are no picture\n");
-    }
-
-    QStringList item_texts()
-    {
-        QStringList texts;
-        for (int row = 0; row < list()->count(); ++row)
-            texts.append(list()->item(row)->text());
-        return texts;
-    }
-
-    QStringList item_paths()
-    {
-        QStringList paths;
-        for (int row = 0; row < list()->count(); ++row)
-            paths.append(list()->item(row)->data(Qt::UserRole).toString());
-        return paths;
-    }
-
+    // Declared last: released first, before the analytics component and the working folder.
     std::unique_ptr<MainWindow> window;
-
-private:
-    test_support::TempWorkDir m_dir;
-    UsageEvents m_events;
 };
 
 // Runs `act` on the next modal widget (or popup menu) once it is open, from the event loop of

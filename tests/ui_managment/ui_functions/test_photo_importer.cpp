@@ -24,7 +24,7 @@ private:
             paths.append(w().photo(QStringLiteral("p%1.png").arg(i)));
             w().main().photo_importer->add_photo_to_list(paths.last());
         }
-        w().events().take();
+        w().take_events();
         return paths;
     }
 
@@ -36,8 +36,8 @@ private:
             list->item(row)->setSelected(true);
     }
 
-    // Opens the context menu over `pos` of the list's viewport as a right click does, and lets
-    // `act` handle the menu; `act` gets no menu when none opens.
+    // Asks for the context menu over `pos` of the list's viewport, as a right click does, and
+    // lets `act` handle the menu; `act` gets no menu when none opens.
     void context_menu_at(QPoint pos, std::function<void(QMenu *)> act)
     {
         bool handled = false;
@@ -47,7 +47,9 @@ private:
                 act(qobject_cast<QMenu *>(open));
             },
             true);
-        w().main().context_menu_handler->show_context_menu(pos);
+        QWidget *viewport = w().list()->viewport();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, pos, viewport->mapToGlobal(pos));
+        QApplication::sendEvent(viewport, &event);
         // No menu: the call came back at once, and the watcher sees none.
         QTRY_VERIFY_WITH_TIMEOUT(handled, 10000);
     }
@@ -127,11 +129,11 @@ private Q_SLOTS:
         ui.mainStackedWidget->setCurrentWidget(fromStartPage ? ui.beginnerPage : ui.allFunctionalityPage);
         QWidget *page_before = ui.mainStackedWidget->currentWidget();
         const std::optional<QString> photo_before = w().main().current_photo_path;
-        w().events().take();
+        w().take_events();
 
         bool seen = false;
         answer_file_dialog(w().dir().path(), chosen, &seen);
-        w().main().photo_importer->import_files();
+        (fromStartPage ? ui.onBeginningImportPhotosButton : ui.importPhotosButton)->click();
         QVERIFY(seen);
 
         QStringList expected_names = listed;
@@ -142,7 +144,7 @@ private Q_SLOTS:
             QCOMPARE(w().item_texts(), expected_names);
             QCOMPARE(ui.mainStackedWidget->currentWidget(), page_before);
             QCOMPARE(w().main().current_photo_path, photo_before);
-            QCOMPARE(w().events().take_names(), QStringList());
+            QCOMPARE(w().take_event_names(), QStringList());
             return;
         }
 
@@ -164,7 +166,7 @@ private Q_SLOTS:
         QCOMPARE(w().main().image_preview_controls->before_preview_pixmap.isNull(),
                  unreadable.contains(chosen.last()));
 
-        const QList<UsageEvent> events = w().events().take();
+        const QList<UsageEvent> events = w().take_events();
         QCOMPARE(events.size(), 1);
         QCOMPARE(events.first().name, QStringLiteral("photo_added_to_list"));
         QCOMPARE(events.first().params.value(QStringLiteral("count")), QString::number(chosen.size()));
@@ -244,7 +246,7 @@ private Q_SLOTS:
         // Closed without a choice: nothing happened.
         QCOMPARE(list->count(), 2);
         QCOMPARE(w().main().current_photo_path, std::nullopt);
-        QCOMPARE(w().events().take_names(), QStringList());
+        QCOMPARE(w().take_event_names(), QStringList());
     }
 
     void context_menu_preview_entry_shows_the_photo_under_the_cursor()
@@ -263,7 +265,7 @@ private Q_SLOTS:
         QVERIFY(!w().main().image_preview_controls->before_preview_pixmap.isNull());
         QCOMPARE(list->currentRow(), 0);
         QCOMPARE(list->selectedItems(), QList<QListWidgetItem *>{list->item(0)});
-        QCOMPARE(w().events().take_names(), QStringList());
+        QCOMPARE(w().take_event_names(), QStringList());
     }
 
     void context_menu_remove_entry_removes_the_selection()
@@ -279,12 +281,13 @@ private Q_SLOTS:
                 choose(menu, 1);
         });
         QCOMPARE(w().item_texts(), (QStringList{QStringLiteral("p0.png"), QStringLiteral("p4.png")}));
-        QCOMPARE(w().events().take_names(), QStringList{QStringLiteral("photos_removed_from_list")});
+        QCOMPARE(w().take_event_names(), QStringList{QStringLiteral("photos_removed_from_list")});
     }
 
     void removal_leaves_the_current_photo()
     {
         const QStringList paths = list_photos(2);
+        w().ui().mainStackedWidget->setCurrentWidget(w().ui().allFunctionalityPage);
         w().main().set_current_photo(paths.at(1));
         const QImage shown = w().ui().photoPreviewBefore->pixmap().toImage();
         select_rows(0, 1);
@@ -343,7 +346,7 @@ private Q_SLOTS:
             QApplication::sendEvent(list, &event);
         }
         QCOMPARE(w().item_texts(), left);
-        QCOMPARE(w().events().take_names(), QStringList(presses, QStringLiteral("photos_removed_from_list")));
+        QCOMPARE(w().take_event_names(), QStringList(presses, QStringLiteral("photos_removed_from_list")));
     }
 
     void delete_in_a_text_field_edits_the_field()
@@ -361,7 +364,7 @@ private Q_SLOTS:
 
         QCOMPARE(copies->text(), QString());
         QCOMPARE(w().list()->count(), 2);
-        QCOMPARE(w().events().take_names(), QStringList());
+        QCOMPARE(w().take_event_names(), QStringList());
     }
 
     void other_keys_remove_nothing()
@@ -371,7 +374,7 @@ private Q_SLOTS:
         select_rows(0, 1);
         QTest::keyClick(w().window.get(), Qt::Key_Backspace);
         QCOMPARE(w().list()->count(), 2);
-        QCOMPARE(w().events().take_names(), QStringList());
+        QCOMPARE(w().take_event_names(), QStringList());
     }
 };
 

@@ -24,7 +24,7 @@ private:
             paths.append(w().photo(QStringLiteral("p%1.png").arg(i), QSize(60 + 10 * i, 40), colour(i)));
             w().main().photo_importer->add_photo_to_list(paths.last());
         }
-        w().events().take();
+        w().take_events();
         return paths;
     }
 
@@ -92,7 +92,7 @@ private Q_SLOTS:
         QCOMPARE(w().list()->currentRow(), currentRow);
         show_a_result();
 
-        view().show_photo_by_index(step);
+        (step > 0 ? w().ui().onePhotoForwardButton : w().ui().onePhotoBackButton)->click();
 
         if (expectedRow < 0) {
             QCOMPARE(w().main().current_photo_path, std::nullopt);
@@ -104,7 +104,7 @@ private Q_SLOTS:
             QCOMPARE(w().main().current_photo_path, std::optional<QString>(paths.at(expectedRow)));
             expect_before_shows(paths.at(expectedRow));
         }
-        QCOMPARE(w().events().take_names(), QStringList());
+        QCOMPARE(w().take_event_names(), QStringList());
     }
 
     // The step starts from the list's current row, not from the photo shown.
@@ -146,14 +146,14 @@ private Q_SLOTS:
             w().main().set_current_photo(expected);
         } else if (way == QLatin1String("double click")) {
             expected = paths.at(1);
-            w().main().load_photo_from_list(w().list()->item(1));
+            emit w().list()->itemDoubleClicked(w().list()->item(1));
         } else if (way == QLatin1String("arrow")) {
             expected = paths.at(1);
-            view().show_photo_by_index(1);
+            w().ui().onePhotoForwardButton->click();
         } else {
             expected = w().photo(QStringLiteral("new.png"));
             answer_file_dialog(w().dir().path(), {QStringLiteral("new.png")});
-            w().main().photo_importer->import_files();
+            w().ui().importPhotosButton->click();
         }
         QCOMPARE(w().main().current_photo_path, std::optional<QString>(expected));
         expect_before_shows(expected);
@@ -179,7 +179,7 @@ private Q_SLOTS:
 
         w().main().load_photo_from_list(item);
 
-        QCOMPARE(w().events().take_names(), QStringList{QStringLiteral("photo_loaded_from_list_to_preview")});
+        QCOMPARE(w().take_event_names(), QStringList{QStringLiteral("photo_loaded_from_list_to_preview")});
         if (withPath) {
             QCOMPARE(w().main().current_photo_path, std::optional<QString>(paths.at(2)));
             QCOMPARE(w().list()->currentItem(), item);
