@@ -26,7 +26,8 @@ const QString FINISHED_EVENT = QStringLiteral("batch_photo_uniqueization_finishe
 // Stand-ins for ffmpeg; "$3" is the photo and the last argument the copy.
 const QByteArray LAST_ARGUMENT = "for a in \"$@\"; do out=$a; done\n";
 const QByteArray COPYING = LAST_ARGUMENT + "printf '%s\\n' \"$3\" >> jobs.txt\ncp \"$3\" \"$out\"\n";
-const QByteArray LOOP_UNTIL_KILLED = "while :; do echo frame >&2; sleep 0.05; done\n";
+// Runs until the job is stopped, or until the test removes the file "hold".
+const QByteArray LOOP_UNTIL_KILLED = "touch hold; while [ -f hold ]; do echo frame >&2; sleep 0.05; done\n";
 
 QString cell(const MainWindow &window, int row, int column)
 {
@@ -113,6 +114,8 @@ private Q_SLOTS:
 
     void cleanup()
     {
+        // A job left running by a failed test ends, so that the window can be closed.
+        QFile::remove(path(QStringLiteral("hold")));
         m_out.reset();
         m_env.reset();
     }
@@ -404,6 +407,19 @@ private Q_SLOTS:
             verify_written_row(row, path(sources[row]));
         }
         QVERIFY(md5_of(path(QStringLiteral("x/cat.jpg"))) != md5_of(path(QStringLiteral("y/cat.jpg"))));
+    }
+
+    void pathOfAFailedCopyIsNotGivenTwice()
+    {
+        installFakeFfmpeg(COPYING);
+        MainWindow &w = prepared({QStringLiteral("x/cat.jpg"), QStringLiteral("y/cat.jpg")}, 1);
+        QVERIFY(QFile::remove(path(QStringLiteral("x/cat.jpg"))));
+        QVERIFY(run_batch(w));
+        QCOMPARE(rows(w), 2);
+        QCOMPARE(cell(w, 0, 1), FAILED);
+        QCOMPARE(cell(w, 0, 0), w.output_dir + QStringLiteral("/pack0/cat.jpg"));
+        QCOMPARE(cell(w, 1, 0), w.output_dir + QStringLiteral("/pack0/cat (2).jpg"));
+        verify_written_row(1, path(QStringLiteral("y/cat.jpg")));
     }
 
     void restartRightAfterCancelIgnoresTheOldReport()
