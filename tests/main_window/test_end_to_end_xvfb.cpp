@@ -165,17 +165,53 @@ private:
         return {};
     }
 
-    QSize windowSize(const QString &window)
+    // Where the window is on the screen, and its size.
+    QRect windowGeometry(const QString &window)
     {
         const Ran geometry = xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window});
-        QSize size;
+        QRect rect;
         for (const QString &line : geometry.output.split(QLatin1Char('\n'))) {
-            if (line.startsWith(QStringLiteral("WIDTH=")))
-                size.setWidth(line.mid(6).toInt());
+            const QString value = line.section(QLatin1Char('='), 1);
+            if (line.startsWith(QStringLiteral("X=")))
+                rect.moveLeft(value.toInt());
+            else if (line.startsWith(QStringLiteral("Y=")))
+                rect.moveTop(value.toInt());
+            else if (line.startsWith(QStringLiteral("WIDTH=")))
+                rect.setWidth(value.toInt());
             else if (line.startsWith(QStringLiteral("HEIGHT=")))
-                size.setHeight(line.mid(7).toInt());
+                rect.setHeight(value.toInt());
         }
-        return size;
+        return rect;
+    }
+
+    QSize windowSize(const QString &window) { return windowGeometry(window).size(); }
+
+    // Presses the left button at `from` on the screen, moves to `to` and lets go there.
+    bool dragOnScreen(QPoint from, QPoint to)
+    {
+        const auto text = [](int n) { return QString::number(n); };
+        return xdotool({QStringLiteral("mousemove"), text(from.x()), text(from.y()), QStringLiteral("sleep"),
+                        QStringLiteral("0.1"), QStringLiteral("mousedown"), QStringLiteral("1"), QStringLiteral("sleep"),
+                        QStringLiteral("0.1"), QStringLiteral("mousemove"), text((from.x() + to.x()) / 2),
+                        text((from.y() + to.y()) / 2), QStringLiteral("sleep"), QStringLiteral("0.1"),
+                        QStringLiteral("mousemove"), text(to.x()), text(to.y()), QStringLiteral("sleep"),
+                        QStringLiteral("0.1"), QStringLiteral("mouseup"), QStringLiteral("1")})
+            .ok;
+    }
+
+    // Polls the window's geometry until it is `expected`; the last one seen.
+    QRect waitForGeometry(const QRect &expected)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        QRect seen;
+        do {
+            seen = windowGeometry(m_window);
+            if (seen == expected)
+                break;
+            QTest::qWait(50);
+        } while (clock.elapsed() < 5000);
+        return seen;
     }
 
     bool clickAt(const QString &window, QPoint where)
@@ -354,6 +390,11 @@ private Q_SLOTS:
         QVERIFY2(!written.isNull(), qPrintable(copy));
         QCOMPARE(written.size(), PHOTO_SIZE);
 
+        // The results area has grown the window downwards, once.
+        const QSize before = m_size;
+        QTRY_VERIFY_WITH_TIMEOUT(windowSize(m_window).height() > before.height(), 5000);
+        QCOMPARE(windowSize(m_window).width(), before.width());
+
         // A picture of the window after the batch, kept in the build folder.
         QTest::qWait(300);
         const QString shot = QStringLiteral(GLIMMERANE_ARTEFACT_DIR "/end_to_end_xvfb_after_batch.png");
@@ -374,6 +415,34 @@ private Q_SLOTS:
             QStringLiteral("batch_photo_uniqueization_finished"),
             QStringLiteral("app_closed"),
         }));
+    }
+
+    // The frameless window moves with its title bar and grows from its corner, under the real
+    // pointer of an X server.
+    void frameFollowsThePointer()
+    {
+        DRIVE(startProgram(PHOTO_SIZE, 1));
+        const QRect start = windowGeometry(m_window);
+        // A free point of the title bar, between the menu button and the window buttons.
+        const QPoint grip = QPoint(start.width() / 2, controlCentre({start.size()}, [](Ui_MainWindow &ui) {
+                                                          return ui.headerExitButton;
+                                                      }).y());
+        QVERIFY(dragOnScreen(start.topLeft() + grip, start.topLeft() + grip + QPoint(120, 70)));
+        const QRect moved = start.translated(120, 70);
+        QCOMPARE(waitForGeometry(moved), moved);
+
+        // The bottom-right corner, inside the 10-pixel band.
+        const QPoint corner = moved.topLeft() + QPoint(moved.width() - 4, moved.height() - 4);
+        QVERIFY(dragOnScreen(corner, corner + QPoint(90, 60)));
+        const QRect grown(moved.topLeft(), moved.size() + QSize(90, 60));
+        QCOMPARE(waitForGeometry(grown), grown);
+
+        m_size = grown.size();
+        QVERIFY(clickAt(m_window, controlCentre({m_size}, [](Ui_MainWindow &ui) { return ui.headerExitButton; })));
+        QVERIFY2(m_program.waitForFinished(30000), "the program did not end after its close button");
+        QCOMPARE(m_program.exitCode(), 0);
+        QCOMPARE(eventNames(), QStringList({QStringLiteral("show_import_page"), QStringLiteral("app_opened"),
+                                            QStringLiteral("app_closed")}));
     }
 
     // Closing while a copy is written neither cancels it nor starts the next: the copy is
