@@ -5,11 +5,11 @@
 
 #include "app_version.h"
 #include "main_window.h"
+#include "number_text.h"
 #include "ui_managment/ui_setup/qt_designer_template/ui_qav_design.h"
 #include "ui_managment/ui_setup/qt_designer_template/ui_watermark.h"
 #include "watermark/watermark_core.h"
 
-#include <QtCore/QDirIterator>
 #include <QtCore/QRegularExpression>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
@@ -27,7 +27,6 @@ using namespace window_driver;
 namespace {
 
 constexpr int batch_time_limit_ms = 120000;
-
 
 struct Photo
 {
@@ -53,7 +52,7 @@ QString cell(const QTableWidget *table, int row, int column)
     return item ? item->text() : QString();
 }
 
-// The one batch folder inside the saving folder.
+// The batch folders inside the saving folder.
 QStringList batchFolders(const QString &saving_folder)
 {
     return QDir(saving_folder).entryList({QStringLiteral("QAV_result_*")}, QDir::Dirs | QDir::NoDotAndDotDot);
@@ -63,8 +62,8 @@ QStringList batchFolders(const QString &saving_folder)
 QPoint canvasPoint(const PaintLabel &canvas, QPoint photo_pixel)
 {
     const QPixmap shown = canvas.pixmap();
-    const double margin_x = (canvas.width() - shown.width()) / 2;
-    const double margin_y = (canvas.height() - shown.height()) / 2;
+    const int margin_x = (canvas.width() - shown.width()) / 2;
+    const int margin_y = (canvas.height() - shown.height()) / 2;
     return QPoint(qRound(photo_pixel.x() / canvas.scale_x() + margin_x),
                   qRound(photo_pixel.y() / canvas.scale_y() + margin_y));
 }
@@ -170,7 +169,7 @@ private Q_SLOTS:
         DRIVE(paintPlaces());
         const WatermarkPlaces places = m_session->window->coordinates;
         QVERIFY(!places.isEmpty());
-        QCOMPARE(ui().watermarkPlacesAmountCounterLable->text(), QString::number(places.size()));
+        QCOMPARE(ui().watermarkPlacesAmountCounterLable->text(), QString::fromStdString(grouped_integer_text(places.size())));
         QRect painted(places.constFirst(), QSize(1, 1));
         for (const QPoint &place : places)
             painted |= QRect(place, QSize(1, 1));
@@ -276,7 +275,7 @@ private Q_SLOTS:
             QVERIFY2(box->isChecked(), qPrintable(box->objectName()));
         QCOMPARE(ui().photoHflipStatus->currentText(), QStringLiteral("Всегда"));
         QCOMPARE(ui().watermarkPathLine->text(), watermark);
-        QCOMPARE(ui().watermarkPlacesAmountCounterLable->text(), QString::number(places.size()));
+        QCOMPARE(ui().watermarkPlacesAmountCounterLable->text(), QString::fromStdString(grouped_integer_text(places.size())));
         QCOMPARE(m_session->window->coordinates, places);
         DRIVE(m_session->importPhotos(ui().onBeginningImportPhotosButton, {PHOTOS.at(0).name}));
         DRIVE(m_session->runBatchToItsEnd());
