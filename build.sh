@@ -3,6 +3,7 @@
 #   ./build.sh run    install what is missing, build, start the program
 #   ./build.sh test   install what is missing, build, run every test
 #   ./build.sh asan   the same tests in a Debug build with AddressSanitizer and UBSan
+#   ./build.sh lint   Qt's static analyser (clazy, level 1) over src/, through the build's compile commands
 set -euo pipefail
 cd "$(dirname "$0")"
 task=${1:-run}
@@ -36,8 +37,27 @@ case "$task" in
         export ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
         run_tests build-asan
         ;;
+    lint)
+        scripts/install-deps lint
+        configure_and_build build RelWithDebInfo
+        # One clazy run per source; a header's findings are reported once, however often it is included.
+        status=0
+        output=$(find src -name '*.cpp' -print0 | sort -z \
+            | xargs -0 -P "$jobs" -n 2 clazy-standalone -p build --checks=level1 2>&1) || status=$?
+        findings=$(grep -E ': (warning|error): ' <<<"$output" | sort -u || true)
+        if [ -n "$findings" ]; then
+            echo "$findings"
+            echo "clazy: $(wc -l <<<"$findings") finding(s)" >&2
+            exit 1
+        fi
+        if [ "$status" -ne 0 ]; then
+            echo "$output" >&2
+            exit 1
+        fi
+        echo "clazy: no finding"
+        ;;
     *)
-        echo "usage: $0 run|test|asan" >&2
+        echo "usage: $0 run|test|asan|lint" >&2
         exit 2
         ;;
 esac

@@ -2,14 +2,23 @@
 #include "console_line.h"
 #include "main_window.h"
 #include "startup.h"
+#include "ui_managment/ui_functions/photo_reading.h"
 
 #include <QtWidgets/QApplication>
 
 #include <exception>
 #include <memory>
 
+#ifndef Q_OS_WIN
+#include <csignal>
+#endif
+
 int main(int argc, char *argv[])
 {
+#ifndef Q_OS_WIN
+    // A closed reader of our output (`glimmerane | head`) must only fail the write, not end us.
+    std::signal(SIGPIPE, SIG_IGN);
+#endif
     reopen_missing_standard_streams();
 
     // The blocking identity and manifest requests need Qt's event loop, so the application
@@ -25,6 +34,7 @@ int main(int argc, char *argv[])
         return 0;
     }
 
+    allow_large_photos();
     std::unique_ptr<MainWindow> window;
     try {
         window = std::make_unique<MainWindow>(QString::fromLatin1(APP_VERSION));

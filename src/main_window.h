@@ -20,7 +20,6 @@ class PageManager;
 class PhotoImporter;
 class PhotoImporterContextMenuHandler;
 class PyGrips;
-class QButtonGroup;
 class QListWidgetItem;
 class QWidget;
 class Ui_MainWindow;
@@ -107,8 +106,6 @@ public:
     std::unique_ptr<PhotoImporterContextMenuHandler> context_menu_handler;
     std::unique_ptr<PageManager> page_manager;
     std::unique_ptr<ImagePreviewControls> image_preview_controls;
-    // The exclusive group of the five left-menu buttons.
-    QButtonGroup *menu_button_group = nullptr;
 
     std::optional<QString> current_photo_path;
     std::atomic_bool cancel_requested{false};

@@ -7,8 +7,12 @@
 #include <QtCore/QProcess>
 #include <QtCore/QSettings>
 #include <QtCore/QStandardPaths>
+#include <QtGui/QScreen>
+#include <QtGui/QShowEvent>
 #include <QtNetwork/QNetworkRequest>
 #include <QtWidgets/QMessageBox>
+#include <QtWidgets/QStyle>
+#include <QtWidgets/QTextEdit>
 
 #include <nlohmann/json.hpp>
 
@@ -64,6 +68,99 @@ QString manifest_error(const http::Reply &reply, QString &latest_version, QStrin
     }
     return {};
 }
+
+// The update box, kept within the screen so that its buttons can be reached: a description that
+// would make it taller is cut to the lines that fit, and the whole of it goes to the details area.
+class UpdatePrompt : public QMessageBox
+{
+public:
+    UpdatePrompt(QString head, QString description)
+        : _head(std::move(head)), _description(std::move(description))
+    {
+        setText(_head + _description);
+    }
+
+protected:
+    void showEvent(QShowEvent *event) override
+    {
+        // Before the box places itself, so that it is centred at its final size.
+        const bool first = !event->spontaneous() && !_fitted;
+        if (first) {
+            _fitted = true;
+            fit_to_screen();
+        }
+        QMessageBox::showEvent(event);
+        // An opened details area grows the box downwards: leave it the room kept for it.
+        if (first && _details_room > 0) {
+            const QRect area = screen()->availableGeometry();
+            move(x(), area.top() + qMax(0, (area.height() - _title_bar - height() - _details_room) / 2));
+        }
+    }
+
+private:
+    static constexpr QChar ELLIPSIS{0x2026};
+
+    // The box sizes itself on every text change once it is visible, as it is by now.
+    bool fits(const QString &shown, int room)
+    {
+        setText(_head + shown);
+        return height() <= room;
+    }
+
+    void fit_to_screen()
+    {
+        const QScreen *where = screen();
+        if (!where)
+            return;
+        _title_bar = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
+        int room = where->availableGeometry().height() - _title_bar;
+        if (fits(_description, room))
+            return;
+
+        setDetailedText(_description);
+        // Keep room for the details area too, should the user open it.
+        if (const QTextEdit *details = findChild<QTextEdit *>())
+            _details_room = details->parentWidget()->sizeHint().height() + fontMetrics().height();
+        room -= _details_room;
+
+        const QStringList lines = _description.split(QLatin1Char('\n'));
+        const auto first_lines = [&lines](qsizetype count) {
+            return count == 0 ? QString(ELLIPSIS) : lines.first(count).join(QLatin1Char('\n')) + QLatin1Char('\n') + ELLIPSIS;
+        };
+        // The most whole lines that fit; the description itself does not.
+        qsizetype low = 0;
+        qsizetype high = lines.size() - 1;
+        while (low < high) {
+            const qsizetype middle = (low + high + 1) / 2;
+            if (fits(first_lines(middle), room))
+                low = middle;
+            else
+                high = middle - 1;
+        }
+        if (low > 0) {
+            fits(first_lines(low), room);
+            return;
+        }
+        // Not even the first line fits whole: as much of it as does.
+        const QString &first = lines.constFirst();
+        qsizetype shown = 0;
+        qsizetype most = first.size() - 1;
+        while (shown < most) {
+            const qsizetype middle = (shown + most + 1) / 2;
+            if (fits(first.left(middle) + ELLIPSIS, room))
+                shown = middle;
+            else
+                most = middle - 1;
+        }
+        fits(first.left(shown) + ELLIPSIS, room);
+    }
+
+    const QString _head;
+    const QString _description;
+    bool _fitted = false;
+    int _title_bar = 0;
+    int _details_room = 0;
+};
 
 } // namespace
 
@@ -144,7 +241,8 @@ QtArguments::QtArguments(const char *program_name)
 
 std::optional<UpdateOffer> check_for_updates(const QUrl &url, std::chrono::milliseconds limit)
 {
-    const http::Reply reply = http::blocking_request(QNetworkRequest(url), http::Method::Get, {}, limit);
+    const http::Reply reply =
+        http::blocking_request(QNetworkRequest(url), http::Method::Get, {}, MANIFEST_SIZE_LIMIT, limit);
     UpdateOffer offer;
     if (const QString error = manifest_error(reply, offer.latest_version, offer.description); !error.isEmpty()) {
         print_line(QStringLiteral("Error checking for updates: ") + error);
@@ -158,12 +256,11 @@ std::optional<UpdateOffer> check_for_updates(const QUrl &url, std::chrono::milli
 
 bool prompt_for_update(const QString &latest_version, const QString &description)
 {
-    QMessageBox box;
+    // The description comes from the network: never render it as rich text.
+    UpdatePrompt box(QStringLiteral("Доступна новая версия ") + latest_version + QStringLiteral(".\n\n"), description);
     box.setIcon(QMessageBox::Information);
     box.setWindowTitle(QStringLiteral("Обновление доступно"));
-    // The description comes from the network: never render it as rich text.
     box.setTextFormat(Qt::PlainText);
-    box.setText(QStringLiteral("Доступна новая версия ") + latest_version + QStringLiteral(".\n\n") + description);
     box.setInformativeText(QStringLiteral("Вы хотите обновить приложение?"));
     box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
     box.setDefaultButton(QMessageBox::No);

@@ -21,6 +21,8 @@ inline constexpr char UPDATER_PATH[] = "Updater";
 inline constexpr char UPDATE_CHECK_PATH[] = "/free_tools/QAV/updates/update_info.json";
 inline constexpr char MEASUREMENT_COLLECT_PATH[] = "/mp/collect";
 inline constexpr char ENDPOINTS_FILE_NAME[] = "endpoints.ini";
+// Room for a long release note; anything larger is no manifest of ours.
+inline constexpr qint64 MANIFEST_SIZE_LIMIT = 1024 * 1024;
 
 // Web addresses and analytics credentials, read from endpoints.ini in the program's folder.
 // A value that is not set leaves its requests failing at once.

@@ -21,12 +21,16 @@
 
 namespace {
 
-const QString IDENTITY_KEY = QStringLiteral("Software\\HalvekSoftware");
-const QString USER_ID_VALUE = QStringLiteral("user_id");
-const QString CLIENT_ID_VALUE = QStringLiteral("client_id");
-const QString CONNECTION_ERROR_LINE =
-    QStringLiteral("Error sending an event. Please check internet connection and try again later.");
-const QString IP_REQUEST_FAILED = QStringLiteral("ip_request_failed");
+// Literal views, not QString globals: nothing to construct before main or destroy after it.
+constexpr QLatin1String IDENTITY_KEY("Software\\HalvekSoftware");
+constexpr QLatin1String USER_ID_VALUE("user_id");
+constexpr QLatin1String CLIENT_ID_VALUE("client_id");
+constexpr QLatin1String CONNECTION_ERROR_LINE(
+    "Error sending an event. Please check internet connection and try again later.");
+constexpr QLatin1String IP_REQUEST_FAILED("ip_request_failed");
+// Both identity answers are a few short JSON members.
+constexpr qint64 PUBLIC_IP_SIZE_LIMIT = 16 * 1024;
+constexpr qint64 WEBHOOK_SIZE_LIMIT = 64 * 1024;
 
 std::string utf8(const QString &text)
 {
@@ -66,7 +70,7 @@ std::optional<QString> look_up_public_ip(const AnalyticsEndpoints &endpoints)
         url.setQuery(query);
     }
     const http::Reply reply = http::blocking_request(QNetworkRequest(url), http::Method::Get, {},
-                                                     endpoints.request_time_limit);
+                                                     PUBLIC_IP_SIZE_LIMIT, endpoints.request_time_limit);
     if (!reply.completed)
         return std::nullopt;
     const nlohmann::json answer = parse_json(reply.body);
@@ -95,7 +99,7 @@ std::optional<QString> ask_webhook_for_client_id(const AnalyticsEndpoints &endpo
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
     const nlohmann::ordered_json body = {{"user_id", utf8(user_id)}};
     const http::Reply reply = http::blocking_request(request, http::Method::Post, QByteArray::fromStdString(body.dump()),
-                                                     endpoints.request_time_limit);
+                                                     WEBHOOK_SIZE_LIMIT, endpoints.request_time_limit);
     if (!reply.completed)
         return std::nullopt;
     print_line(QStringLiteral("Identity webhook answered with HTTP status ") + QString::number(reply.status));
@@ -250,6 +254,7 @@ private:
             return;
         }
         http::limit_time(reply, _endpoints.request_time_limit);
+        http::discard_body(reply);
         QObject::connect(reply, &QNetworkReply::finished, reply, [this, reply, body] {
             // The answer itself is not read: every HTTP status counts as sent.
             print_line(http::read_reply(*reply).completed ? QString::fromUtf8(body) : CONNECTION_ERROR_LINE);

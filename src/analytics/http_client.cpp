@@ -13,6 +13,7 @@ namespace http {
 namespace {
 
 constexpr char TIMED_OUT_PROPERTY[] = "glimmerane_timed_out";
+constexpr char TOO_LARGE_PROPERTY[] = "glimmerane_too_large";
 
 // Qt reports HTTP error statuses as reply errors; those answers still arrived whole.
 // (400 and 418 come as a protocol error, 407 as a proxy one.)
@@ -37,7 +38,7 @@ QString unconfigured_error()
 }
 
 Reply blocking_request(const QNetworkRequest &request, Method method, const QByteArray &body,
-                       std::chrono::milliseconds limit)
+                       qint64 size_limit, std::chrono::milliseconds limit)
 {
     if (!is_configured(request.url()))
         return {false, 0, {}, unconfigured_error()};
@@ -46,6 +47,7 @@ Reply blocking_request(const QNetworkRequest &request, Method method, const QByt
     std::unique_ptr<QNetworkReply> reply(method == Method::Get ? network.get(request)
                                                                : network.post(request, body));
     limit_time(reply.get(), limit);
+    limit_size(reply.get(), size_limit);
     QEventLoop loop;
     QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
     if (!reply->isFinished())
@@ -65,10 +67,31 @@ void limit_time(QNetworkReply *reply, std::chrono::milliseconds limit)
     timer->start(limit);
 }
 
+void limit_size(QNetworkReply *reply, qint64 size_limit)
+{
+    const auto check = [reply, size_limit] {
+        const QVariant declared = reply->header(QNetworkRequest::ContentLengthHeader);
+        // What is buffered is the decoded body: a small packed answer may unpack to a huge one.
+        if ((declared.isValid() && declared.toLongLong() > size_limit) || reply->bytesAvailable() > size_limit) {
+            reply->setProperty(TOO_LARGE_PROPERTY, size_limit);
+            reply->abort();
+        }
+    };
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, check);
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, check);
+}
+
+void discard_body(QNetworkReply *reply)
+{
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply] { reply->skip(reply->bytesAvailable()); });
+}
+
 Reply read_reply(QNetworkReply &reply)
 {
     if (reply.property(TIMED_OUT_PROPERTY).toBool())
         return {false, 0, {}, QStringLiteral("the request timed out")};
+    if (const QVariant size_limit = reply.property(TOO_LARGE_PROPERTY); size_limit.isValid())
+        return {false, 0, {}, QStringLiteral("the answer is larger than %1 bytes").arg(size_limit.toLongLong())};
     const QVariant status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const QNetworkReply::NetworkError error = reply.error();
     if (!status.isValid() || (error != QNetworkReply::NoError && !is_http_status_error(error)))

@@ -28,12 +28,19 @@ struct Reply
 bool is_configured(const QUrl &url);
 QString unconfigured_error();
 
-// Sends one request and waits for it on the calling thread with a local event loop.
-Reply blocking_request(const QNetworkRequest &request, Method method, const QByteArray &body = {},
-                       std::chrono::milliseconds limit = REQUEST_TIME_LIMIT);
+// Sends one request and waits for it on the calling thread with a local event loop. An answer
+// whose body (once decoded) grows past `size_limit` bytes is cut off and counts as failed.
+Reply blocking_request(const QNetworkRequest &request, Method method, const QByteArray &body,
+                       qint64 size_limit, std::chrono::milliseconds limit = REQUEST_TIME_LIMIT);
 
 // For asynchronous callers: aborts `reply` once `limit` has passed since now.
 void limit_time(QNetworkReply *reply, std::chrono::milliseconds limit);
+
+// Aborts `reply` as soon as its body is known to be larger than `size_limit` bytes.
+void limit_size(QNetworkReply *reply, qint64 size_limit);
+
+// Drops the body of `reply` as it arrives, for answers nobody reads.
+void discard_body(QNetworkReply *reply);
 
 // Reads the outcome of a finished reply.
 Reply read_reply(QNetworkReply &reply);

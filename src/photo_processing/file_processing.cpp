@@ -4,18 +4,21 @@
 
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QDir>
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QProcess>
 #include <QtCore/QStandardPaths>
 
+#include <algorithm>
+#include <exception>
 #include <filesystem>
 #include <system_error>
 #include <utility>
 
 namespace {
 
-// How long the stop test may go unasked while ffmpeg writes nothing.
+// How long the stop test may go unasked, whatever ffmpeg writes or does not write.
 constexpr int stop_poll_ms = 100;
 constexpr qint64 md5_chunk_size = 4096;
 
@@ -67,6 +70,82 @@ bool has_content(const QString &path)
     return info.isFile() && info.size() > 0;
 }
 
+// ffmpeg's image reader takes a name holding '%' for a numbered sequence (p%d.png reads p1.png).
+// Forcing the reader to take the name as it stands would also stop ffmpeg from picking the
+// decoder by the content, so it is only forced where a '%' makes the difference.
+void add_input(QStringList &arguments, const QString &path)
+{
+    if (path.contains(u'%'))
+        arguments << QStringLiteral("-f") << QStringLiteral("image2") << QStringLiteral("-pattern_type")
+                  << QStringLiteral("none");
+    arguments << QStringLiteral("-i") << path;
+}
+
+// A diagnostic line that cannot fail the job, even when memory runs out.
+void report(const QString &line) noexcept
+{
+    try {
+        print_line(line);
+    } catch (...) {
+    }
+}
+
+QString error_text(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(std::move(error));
+    } catch (const std::exception &e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return QStringLiteral("unknown error");
+    }
+}
+
+// Waits for ffmpeg to end by itself. Its error stream is read and dropped meanwhile, so a
+// child that keeps writing is neither blocked nor buffered without limit.
+void wait_draining(QProcess &ffmpeg) noexcept
+{
+    try {
+        while (ffmpeg.state() != QProcess::NotRunning) {
+            if (ffmpeg.waitForReadyRead(stop_poll_ms))
+                ffmpeg.readAllStandardError();
+        }
+        ffmpeg.waitForFinished(-1);
+    } catch (...) {
+        // Nothing more can be read; ending it is all that is left (its destructor would too).
+        try {
+            ffmpeg.kill();
+            ffmpeg.waitForFinished(-1);
+        } catch (...) {
+        }
+    }
+}
+
+enum class RunEnd { ended, stopped };
+
+// Reads ffmpeg's error stream until it ends or the stop test refuses. The stop test is asked
+// after every line, and at least every stop_poll_ms whatever ffmpeg writes, line ends or not.
+RunEnd follow_run(QProcess &ffmpeg, LineSplitter &lines, const StopCallback &stop_callback)
+{
+    QElapsedTimer since_asked;
+    since_asked.start();
+    const auto may_go_on = [&] {
+        since_asked.restart();
+        return !stop_callback || stop_callback();
+    };
+    for (;;) {
+        const qint64 left = stop_poll_ms - since_asked.elapsed();
+        if (ffmpeg.waitForReadyRead(int(std::max<qint64>(left, 0)))) {
+            if (!lines.feed(ffmpeg.readAllStandardError(), may_go_on))
+                return RunEnd::stopped;
+        } else if (ffmpeg.state() == QProcess::NotRunning) {
+            return RunEnd::ended;
+        }
+        if (since_asked.elapsed() >= stop_poll_ms && !may_go_on())
+            return RunEnd::stopped;
+    }
+}
+
 } // namespace
 
 QString ffmpeg_program()
@@ -85,26 +164,14 @@ QString ffmpeg_program()
 QStringList ffmpeg_arguments(const QString &input_file, const QString &output_file,
                              const QString &filter_complex, const ProcessingSettings &settings)
 {
-    // ffmpeg reads "%d" in an image file name as a frame number: "sale%d.png" would be read from
-    // sale1.png and written to sale1.png. Names with a "%" are therefore handed over as literal
-    // single images; every other name keeps the plain command line.
-    const auto input = [](const QString &path) {
-        QStringList part;
-        if (path.contains(u'%'))
-            part << QStringLiteral("-f") << QStringLiteral("image2") << QStringLiteral("-pattern_type")
-                 << QStringLiteral("none");
-        return part << QStringLiteral("-i") << path;
-    };
     QStringList arguments{QStringLiteral("-y")};
-    arguments << input(input_file);
+    add_input(arguments, input_file);
     const WatermarkSettings &watermark = settings.general.add_watermark;
     if (watermark.status)
-        arguments << input(watermark.watermark_path);
+        add_input(arguments, watermark.watermark_path);
+    // One picture written to exactly this name, never read as a numbered sequence.
     arguments << QStringLiteral("-filter_complex") << filter_complex << QStringLiteral("-map")
-              << QStringLiteral("[vout]");
-    if (output_file.contains(u'%'))
-        arguments << QStringLiteral("-update") << QStringLiteral("1");
-    arguments << output_file;
+              << QStringLiteral("[vout]") << QStringLiteral("-update") << QStringLiteral("1") << output_file;
     return arguments;
 }
 
@@ -127,50 +194,44 @@ bool create_photo(const QString &input_file, const QString &output_file, const Q
     if (!ffmpeg.waitForStarted(-1))
         throw FfmpegStartError(QStringLiteral("Could not start %1: %2").arg(program, ffmpeg.errorString()).toStdString());
 
-    const auto may_go_on = [&stop_callback] { return !stop_callback || stop_callback(); };
     LineSplitter lines;
-    bool stopped = false;
     try {
-        while (!stopped) {
-            if (ffmpeg.waitForReadyRead(stop_poll_ms))
-                stopped = !lines.feed(ffmpeg.readAllStandardError(), may_go_on);
-            else if (ffmpeg.state() == QProcess::NotRunning)
-                break;
-            else
-                stopped = !may_go_on();
+        if (follow_run(ffmpeg, lines, stop_callback) == RunEnd::stopped) {
+            ffmpeg.kill();
+            ffmpeg.waitForFinished(-1);
+            report(QStringLiteral("\nProcess was terminated by user."));
+            output.remove_if_written();
+            return false;
         }
-    } catch (const std::exception &error) {
-        print_line(QStringLiteral("\nError occured: ") + QString::fromUtf8(error.what()));
-        ffmpeg.waitForFinished(-1);
-        output.remove_if_written();
-        return false;
-    }
 
-    if (stopped) {
-        ffmpeg.kill();
         ffmpeg.waitForFinished(-1);
-        print_line(QStringLiteral("\nProcess was terminated by user."));
+        lines.feed(ffmpeg.readAllStandardError(), [] { return true; });
+        lines.finish();
+        if (ffmpeg.exitStatus() != QProcess::NormalExit || ffmpeg.exitCode() != 0) {
+            const QString status = ffmpeg.exitStatus() == QProcess::NormalExit
+                                       ? QStringLiteral("exited with status %1").arg(ffmpeg.exitCode())
+                                       : QStringLiteral("crashed");
+            report(QStringLiteral("\nffmpeg %1: %2").arg(status, QString::fromUtf8(lines.last_line())));
+            output.remove_if_written();
+            return false;
+        }
+        if (!has_content(output_file)) {
+            report(QStringLiteral("\nffmpeg wrote no output to ") + output_file);
+            output.remove_if_written();
+            return false;
+        }
+        return true;
+    } catch (...) {
+        // Also out of memory: the job fails, it does not end the program.
+        const std::exception_ptr error = std::current_exception();
+        try {
+            report(QStringLiteral("\nError occured: ") + error_text(error));
+        } catch (...) {
+        }
+        wait_draining(ffmpeg);
         output.remove_if_written();
         return false;
     }
-
-    ffmpeg.waitForFinished(-1);
-    lines.feed(ffmpeg.readAllStandardError(), [] { return true; });
-    lines.finish();
-    if (ffmpeg.exitStatus() != QProcess::NormalExit || ffmpeg.exitCode() != 0) {
-        const QString status = ffmpeg.exitStatus() == QProcess::NormalExit
-                                   ? QStringLiteral("exited with status %1").arg(ffmpeg.exitCode())
-                                   : QStringLiteral("crashed");
-        print_line(QStringLiteral("\nffmpeg %1: %2").arg(status, QString::fromUtf8(lines.last_line())));
-        output.remove_if_written();
-        return false;
-    }
-    if (!has_content(output_file)) {
-        print_line(QStringLiteral("\nffmpeg wrote no output to ") + output_file);
-        output.remove_if_written();
-        return false;
-    }
-    return true;
 }
 
 bool process_file(const QString &input_file, const QString &output_file, const QString &filter_complex,

@@ -5,6 +5,7 @@
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <stdexcept>
@@ -14,23 +15,32 @@
 using StopCallback = std::function<bool()>;
 
 // Splits a byte stream into lines ended by LF, CR or CRLF, also where a read ends between
-// the CR and the LF.
+// the CR and the LF. A line longer than max_line_bytes keeps its start; the rest is dropped, so
+// a child that writes without line ends cannot fill the memory.
 class LineSplitter
 {
 public:
+    static constexpr qsizetype max_line_bytes = 4096;
+
     // Calls on_line() for every line that `chunk` completes; stops early, returning false, as
     // soon as on_line() returns false. The bytes after the last line end wait for the next chunk.
     template<typename OnLine>
     bool feed(const QByteArray &chunk, OnLine &&on_line)
     {
-        for (const char c : chunk) {
-            const bool after_cr = std::exchange(m_after_cr, c == '\r');
-            if (c == '\n' && after_cr)
-                continue;
-            if (c != '\n' && c != '\r') {
-                m_current += c;
+        const char *next = chunk.constBegin();
+        const char *const end = chunk.constEnd();
+        while (next != end) {
+            if (std::exchange(m_after_cr, false) && *next == '\n') {
+                ++next;
                 continue;
             }
+            const char *const line_end = std::find_if(next, end, [](char c) { return c == '\n' || c == '\r'; });
+            const qsizetype room = max_line_bytes - m_current.size();
+            m_current.append(next, std::min<qsizetype>(room, line_end - next));
+            if (line_end == end)
+                break;
+            m_after_cr = *line_end == '\r';
+            next = line_end + 1;
             m_last_line = std::exchange(m_current, {});
             if (!on_line())
                 return false;
@@ -78,7 +88,7 @@ QStringList ffmpeg_arguments(const QString &input_file, const QString &output_fi
 
 // Writes one copy with ffmpeg. False when stopped (before or during the run), when ffmpeg fails
 // or writes no output; a partial output of this run is then removed. Throws FfmpegStartError
-// when ffmpeg cannot be started.
+// when ffmpeg cannot be started; nothing else leaves it once ffmpeg runs.
 bool create_photo(const QString &input_file, const QString &output_file, const QString &filter_complex,
                   const ProcessingSettings &settings, const StopCallback &stop_callback = {});
 

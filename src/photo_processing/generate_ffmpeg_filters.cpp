@@ -54,7 +54,7 @@ QString pixels(double value)
     return QString::fromLatin1(fixed_text(value, 0)) + QStringLiteral("px");
 }
 
-const QString off = QStringLiteral("-");
+constexpr QLatin1String off("-");
 
 constexpr double degrees_to_radians = std::numbers::pi / 180;
 constexpr double grid_cell_min = 1;

@@ -59,7 +59,8 @@ public:
     {
         static constexpr char hex[] = "0123456789abcdef";
         m_out += '"';
-        for (const char c : text.toUtf8()) {
+        const QByteArray bytes = text.toUtf8();
+        for (const char c : bytes) {
             switch (c) {
             case '"': m_out += "\\\""; break;
             case '\\': m_out += "\\\\"; break;
@@ -230,6 +231,9 @@ bool write_settings_file(const ProcessingSettings &settings, const QString &file
     // The file is rewritten before every copy; writing beside it and renaming keeps a crash or
     // a full disk from leaving a torn file that would reset every setting at the next start.
     QSaveFile file(filename);
+    // A folder that lets us rewrite the file but not create one beside it gets the file
+    // rewritten in place: better than never saving.
+    file.setDirectWriteFallback(true);
     const QByteArray bytes = settings_file_bytes(settings);
     if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
         return true;
@@ -249,6 +253,11 @@ std::optional<nlohmann::ordered_json> load_settings_from_file(const QString &fil
         print_line(QStringLiteral("Error reading %1: it is a folder.").arg(filename));
         return std::nullopt;
     }
+    // A FIFO would block the start until someone writes to it; a device may never end.
+    if (!info.isFile()) {
+        print_line(QStringLiteral("Error reading %1: it is not a regular file.").arg(filename));
+        return std::nullopt;
+    }
 
     QFile file(filename);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -263,16 +272,18 @@ std::optional<nlohmann::ordered_json> load_settings_from_file(const QString &fil
     file.close();
 
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    [[maybe_unused]] const QString text = utf8(bytes);
+    // Decoding is the check; the parser reads the bytes themselves.
+    static_cast<void>(QString(utf8(bytes)));
     if (utf8.hasError()) {
         print_line(QStringLiteral("Error reading %1: the file is not UTF-8 text.").arg(filename));
         return std::nullopt;
     }
 
-    // The parser would skip a byte-order mark silently; the file format has none.
-    const bool has_bom = bytes.startsWith("\xEF\xBB\xBF");
+    // The parser would skip a byte-order mark silently, and it takes a NUL byte for the end of
+    // the input; neither belongs in the file.
+    const bool foreign_bytes = bytes.startsWith("\xEF\xBB\xBF") || bytes.contains('\0');
     auto document = nlohmann::ordered_json::parse(bytes.constBegin(), bytes.constEnd(), nullptr, false);
-    if (has_bom || document.is_discarded()) {
+    if (foreign_bytes || document.is_discarded()) {
         print_line(QStringLiteral("Error readuing %1. Check the file format.").arg(filename));
         return std::nullopt;
     }

@@ -81,7 +81,8 @@ struct ProcessingSettings
 QByteArray settings_file_bytes(const ProcessingSettings &settings);
 
 // Replaces `filename` with the record. The previous file stays whole when the write fails
-// part-way; `error` then receives the reason.
+// part-way, except where the folder refuses new files and the file is rewritten in place;
+// `error` then receives the reason.
 [[nodiscard]] bool write_settings_file(const ProcessingSettings &settings,
                                        const QString &filename = QStringLiteral("settings"),
                                        QString *error = nullptr);

@@ -43,8 +43,8 @@ public:
 
 Q_SIGNALS:
     // Hides QThread::finished() for connections made through Worker; emitted once per run,
-    // after the permit has been released.
-    void finished(bool success);
+    // after the permit has been released. The job's callers connect to this very name.
+    void finished(bool success); // clazy:exclude=overloaded-signal
     void progress(int value);
 
 protected:

@@ -38,12 +38,15 @@ QString settings_key(const QString &key_path, const QString &value_name)
     return parts.join(QLatin1Char('/'));
 }
 
-// QSettings only says that access failed; the file itself tells why.
-QString access_error(const QString &path, QIODevice::OpenMode mode)
+// QSettings only says that access failed or that the file does not parse; the file itself tells
+// why access failed.
+QString failure(const QString &path, QIODevice::OpenMode mode, QSettings::Status status)
 {
     QFile file(path);
     if (!file.open(mode))
         return file.errorString();
+    if (status == QSettings::FormatError)
+        return QStringLiteral("Format error: %1 is not a valid INI file").arg(path);
     return QStringLiteral("Access denied: %1").arg(path);
 }
 
@@ -61,7 +64,7 @@ ReadResult read_value(const QString &key_path, const QString &value_name)
 
     const QSettings store(path, QSettings::IniFormat);
     if (store.status() != QSettings::NoError)
-        return {ReadResult::Status::Failed, {}, access_error(path, QIODevice::ReadOnly)};
+        return {ReadResult::Status::Failed, {}, failure(path, QIODevice::ReadOnly, store.status())};
     const QString key = settings_key(key_path, value_name);
     if (!store.contains(key))
         return {};
@@ -76,12 +79,21 @@ std::optional<QString> write_value(const QString &key_path, const QString &value
     if (error)
         return QString::fromStdString(error.message());
 
+    const QString key = settings_key(key_path, value_name);
     QSettings store(path, QSettings::IniFormat);
-    store.setValue(settings_key(key_path, value_name), value);
+    store.setValue(key, value);
     store.sync();
-    if (store.status() != QSettings::NoError)
-        return access_error(path, QIODevice::ReadWrite);
-    return std::nullopt;
+    const QSettings::Status status = store.status();
+    if (status == QSettings::NoError)
+        return std::nullopt;
+    // A file that did not parse keeps that status even when it has just been rewritten whole, in
+    // sound form: whether the write took, the file must tell.
+    if (status == QSettings::FormatError) {
+        const QSettings written(path, QSettings::IniFormat);
+        if (written.status() == QSettings::NoError && written.contains(key) && written.value(key).toString() == value)
+            return std::nullopt;
+    }
+    return failure(path, QIODevice::ReadWrite, status);
 }
 
 void set_root(const QString &root)

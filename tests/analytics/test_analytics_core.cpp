@@ -9,6 +9,8 @@
 #include <QtCore/QElapsedTimer>
 #include <QtTest/QTest>
 
+#include <sys/resource.h>
+
 using namespace test_support;
 
 namespace {
@@ -23,6 +25,13 @@ const QByteArray WEBHOOK_PATH = "/hooks/0123456789abcdefghijklmnopqrstuv";
 QString b64(const QString &text)
 {
     return QString::fromLatin1(text.toUtf8().toBase64());
+}
+
+long peakMemoryKiB()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
 }
 
 QString wrote(const QString &value)
@@ -178,6 +187,67 @@ private Q_SLOTS:
         QVERIFY(sentBody(QStringLiteral("app_opened"), {}).startsWith(
             QStringLiteral(R"({"client_id":"%1","user_id":"%2")").arg(clientId, userId).toUtf8()));
         stop_event_loop();
+    }
+
+    void oversizedIdentityAnswersCountAsFailed_data()
+    {
+        QTest::addColumn<QByteArray>("paddedPath");
+        QTest::addColumn<QString>("userId");
+        QTest::addColumn<QString>("clientId");
+        const QString ipUser = b64(QStringLiteral("203.0.113.7"));
+        QTest::newRow("public ip") << QByteArray("/ip") << QStringLiteral("ip_request_failed") << QStringLiteral("c");
+        QTest::newRow("webhook") << WEBHOOK_PATH << ipUser << ipUser;
+    }
+
+    void oversizedIdentityAnswersCountAsFailed()
+    {
+        QFETCH(QByteArray, paddedPath);
+        QFETCH(QString, userId);
+        QFETCH(QString, clientId);
+        m_server->setJsonReply("/ip", R"({"ip":"203.0.113.7"})");
+        m_server->setJsonReply(WEBHOOK_PATH, R"({"client_id":"c"})");
+        // Sound answers padded with the whitespace JSON allows: only their size is wrong.
+        ScriptedReply padded = scripted(paddedPath == "/ip" ? R"({"ip":"203.0.113.7"})" : R"({"client_id":"c"})");
+        padded.trailingSpaces = 64 * 1024 * 1024;
+        m_server->setReply(paddedPath, padded);
+
+        OutputCapture out;
+        initialize_analytics(endpoints());
+        QStringList expected{MISSING, MISSING};
+        if (paddedPath == "/ip")
+            expected << NETWORK_ERROR;
+        expected << QStringLiteral("Got user_id ") + userId << wrote(userId);
+        if (paddedPath == "/ip")
+            expected << QStringLiteral("Identity webhook answered with HTTP status 200") << clientId;
+        else
+            expected << NETWORK_ERROR;
+        expected << QStringLiteral("Got client_id ") + clientId << wrote(b64(clientId));
+        QCOMPARE(out.lines(), expected);
+    }
+
+    void unreadEventAnswersAreNotKept()
+    {
+        storeIdentity(QStringLiteral("U"), b64(QStringLiteral("C")));
+        ScriptedReply huge = scripted("");
+        huge.trailingSpaces = 256LL * 1024 * 1024;
+        m_server->setReply("/mp/collect", huge);
+        AnalyticsEndpoints e = endpoints();
+        e.request_time_limit = std::chrono::minutes(2);
+        OutputCapture out;
+        initialize_analytics(e);
+        const long peakBefore = peakMemoryKiB();
+        send_analytics_event(QStringLiteral("app_opened"));
+        stop_event_loop();
+        const long grownMiB = (peakMemoryKiB() - peakBefore) / 1024;
+        // The answer still counts as sent, but none of it was kept.
+        QCOMPARE(out.lines().size(), 2);
+        QVERIFY2(out.lines().constFirst().startsWith(QStringLiteral(R"({"client_id":"C")")),
+                 qPrintable(out.lines().constFirst()));
+#ifndef __SANITIZE_ADDRESS__   // AddressSanitizer holds freed memory back, so the peak says nothing there
+        QVERIFY2(grownMiB < 128, qPrintable(QString::number(grownMiB)));
+#else
+        Q_UNUSED(grownMiB);
+#endif
     }
 
     void storedIdentityIsUsedWithoutRequests_data()

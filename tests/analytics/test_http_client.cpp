@@ -8,6 +8,10 @@
 
 using namespace test_support;
 
+namespace {
+constexpr qint64 SIZE_LIMIT = 64 * 1024;
+}
+
 class TestHttpClient : public QObject
 {
     Q_OBJECT
@@ -22,7 +26,7 @@ private Q_SLOTS:
         server.setReply("/packed", reply);
 
         const http::Reply answer = http::blocking_request(QNetworkRequest(server.url(QStringLiteral("/packed"))),
-                                                          http::Method::Get);
+                                                          http::Method::Get, {}, SIZE_LIMIT);
         QVERIFY2(answer.completed, qPrintable(answer.error));
         QCOMPARE(answer.status, 200);
         QCOMPARE(answer.body, reply.body);
@@ -52,11 +56,50 @@ private Q_SLOTS:
         HttpTestServer server;
         server.setJsonReply("/x", R"({"a":1})", status);
         const http::Reply answer = http::blocking_request(QNetworkRequest(server.url(QStringLiteral("/x"))),
-                                                          http::Method::Post, "{}");
+                                                          http::Method::Post, "{}", SIZE_LIMIT);
         QVERIFY2(answer.completed, qPrintable(answer.error));
         QCOMPARE(answer.status, status);
         QCOMPARE(answer.body, QByteArray(R"({"a":1})"));
         QCOMPARE(server.requests().value(0).method, QByteArray("POST"));
+    }
+
+    void answersPastTheSizeLimitAreCutOff_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<qint64>("trailingSpaces");
+        QTest::addColumn<bool>("zstd");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("exactly the limit") << QByteArray(SIZE_LIMIT, 'a') << qint64(0) << false << true;
+        QTest::newRow("one byte more") << QByteArray(SIZE_LIMIT + 1, 'a') << qint64(0) << false << false;
+        QTest::newRow("endless-looking stream") << QByteArray("{}") << qint64(256) * 1024 * 1024 << false << false;
+        QTest::newRow("small packed, huge unpacked") << QByteArray(8 * 1024 * 1024, ' ') << qint64(0) << true << false;
+    }
+
+    void answersPastTheSizeLimitAreCutOff()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(qint64, trailingSpaces);
+        QFETCH(bool, zstd);
+        QFETCH(bool, taken);
+        HttpTestServer server;
+        ScriptedReply reply;
+        reply.body = body;
+        reply.trailingSpaces = trailingSpaces;
+        reply.zstd = zstd;
+        server.setReply("/big", reply);
+        QElapsedTimer clock;
+        clock.start();
+        const http::Reply answer = http::blocking_request(QNetworkRequest(server.url(QStringLiteral("/big"))),
+                                                          http::Method::Get, {}, SIZE_LIMIT);
+        QCOMPARE(answer.completed, taken);
+        if (taken) {
+            QCOMPARE(answer.body, body);
+        } else {
+            QCOMPARE(answer.error, QStringLiteral("the answer is larger than 65536 bytes"));
+            QVERIFY(answer.body.isEmpty());
+            // Cut off at once, not read to the end.
+            QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
+        }
     }
 
     void failedExchangesCarryAReason_data()
@@ -82,7 +125,8 @@ private Q_SLOTS:
                                                          : server.url(QStringLiteral("/x"));
         QElapsedTimer clock;
         clock.start();
-        const http::Reply answer = http::blocking_request(QNetworkRequest(url), http::Method::Get, {}, std::chrono::milliseconds(300));
+        const http::Reply answer = http::blocking_request(QNetworkRequest(url), http::Method::Get, {}, SIZE_LIMIT,
+                                                          std::chrono::milliseconds(300));
         QVERIFY(!answer.completed);
         QVERIFY(!answer.error.isEmpty());
         QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));

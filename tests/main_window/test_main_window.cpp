@@ -150,9 +150,10 @@ private Q_SLOTS:
             QCOMPARE(grips[i]->ui, window.ui.get());
         }
 
-        QVERIFY(window.menu_button_group);
-        QVERIFY(window.menu_button_group->exclusive());
-        QCOMPARE(window.menu_button_group->buttons(),
+        const QList<QButtonGroup *> groups = window.findChildren<QButtonGroup *>(Qt::FindDirectChildrenOnly);
+        QCOMPARE(groups.size(), 1);
+        QVERIFY(groups[0]->exclusive());
+        QCOMPARE(groups[0]->buttons(),
                  QList<QAbstractButton *>({ui.importPageButton, ui.savingSettingsButton, ui.photoParametrsButton,
                                            ui.photoEffectsButton, ui.watermarkButton}));
 

@@ -5,6 +5,7 @@
 #include "test_support.h"
 
 #include <QtCore/QCryptographicHash>
+#include <QtCore/QDateTime>
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFileInfo>
@@ -13,6 +14,7 @@
 #include <QtTest/QTest>
 
 #include <csignal>
+#include <sys/resource.h>
 #include <stdexcept>
 
 using namespace test_support;
@@ -49,6 +51,14 @@ Run run_job(const QString &output, const StopCallback &stop = {}, bool through_p
                      : create_photo(QStringLiteral("in.png"), output, QStringLiteral("[0:v]null[vout]"), no_watermark(), stop);
     run.printed = capture.text();
     return run;
+}
+
+// The process's peak resident memory so far.
+long peak_memory_kib()
+{
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
 }
 
 bool process_alive(const QByteArray &pid)
@@ -90,30 +100,45 @@ private Q_SLOTS:
     void argumentsReachFfmpegUnchanged_data()
     {
         QTest::addColumn<bool>("watermark");
-        QTest::newRow("one input") << false;
-        QTest::newRow("watermark as second input") << true;
+        QTest::addColumn<QString>("photoName");
+        QTest::addColumn<QString>("markName");
+        QTest::newRow("one input") << false << QStringLiteral("фото 1.png") << QString();
+        QTest::newRow("watermark as second input") << true << QStringLiteral("фото 1.png") << QStringLiteral("знак $HOME.png");
+        QTest::newRow("photo with a percent sign") << false << QStringLiteral("p%d.png") << QString();
+        QTest::newRow("watermark with a percent sign") << true << QStringLiteral("фото 1.png") << QStringLiteral("100% w.png");
     }
 
     void argumentsReachFfmpegUnchanged()
     {
         QFETCH(bool, watermark);
+        QFETCH(QString, photoName);
+        QFETCH(QString, markName);
         TempWorkDir dir;
         const QString ffmpeg = installFakeFfmpeg("for a in \"$@\"; do printf '%s\\n' \"$a\"; done > args.txt\n"
                                                  "eval \"out=\\${$#}\"; echo data > \"$out\"");
-        const QString input = dir.filePath(QStringLiteral("my photos/фото 1.png"));
+        const QString input = dir.filePath(QStringLiteral("my photos/") + photoName);
         const QString output = dir.filePath(QStringLiteral("out 'x'.png"));
-        const QString mark = QStringLiteral("знак $HOME.png");
         const QString graph = QStringLiteral("[0:v]eq=brightness=0:contrast=1[vout]; echo `id`");
-        const ProcessingSettings settings = watermark ? with_watermark(mark) : no_watermark();
+        const ProcessingSettings settings = watermark ? with_watermark(markName) : no_watermark();
 
         OutputCapture capture;
         QVERIFY(create_photo(input, output, graph, settings));
         const QString printed = QString::fromUtf8(capture.text());
 
-        QStringList expected{QStringLiteral("-y"), QStringLiteral("-i"), input};
+        // A name holding '%' is read as it stands, not as a numbered sequence.
+        const auto input_options = [](const QString &path) {
+            QStringList options;
+            if (path.contains(u'%'))
+                options << QStringLiteral("-f") << QStringLiteral("image2") << QStringLiteral("-pattern_type")
+                        << QStringLiteral("none");
+            return options << QStringLiteral("-i") << path;
+        };
+        QStringList expected{QStringLiteral("-y")};
+        expected << input_options(input);
         if (watermark)
-            expected << QStringLiteral("-i") << mark;
-        expected << QStringLiteral("-filter_complex") << graph << QStringLiteral("-map") << QStringLiteral("[vout]") << output;
+            expected << input_options(markName);
+        expected << QStringLiteral("-filter_complex") << graph << QStringLiteral("-map") << QStringLiteral("[vout]")
+                 << QStringLiteral("-update") << QStringLiteral("1") << output;
         QCOMPARE(QString::fromUtf8(dir.readFile(QStringLiteral("args.txt"))).split(u'\n', Qt::SkipEmptyParts), expected);
 
         QStringList quoted{u'\'' + ffmpeg + u'\''};
@@ -177,13 +202,16 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(QStringLiteral("started")));
     }
 
-    // A stop is noticed at ffmpeg's next line, and also while it writes nothing at all.
+    // A stop is noticed at ffmpeg's next line, and within a poll interval whatever ffmpeg writes.
     void stopKillsTheRun_data()
     {
         QTest::addColumn<QByteArray>("script");
         QTest::newRow("chatty") << QByteArray("echo $$ > pid; echo data > out.png\n"
                                               "while :; do echo 'frame=1' >&2; sleep 0.02; done");
         QTest::newRow("silent") << QByteArray("echo $$ > pid; echo data > out.png; exec sleep 30");
+        QTest::newRow("dots without line ends") << QByteArray("echo $$ > pid; echo data > out.png; i=0\n"
+                                                              "while [ $i -lt 160 ]; do printf . >&2; sleep 0.05; i=$((i+1)); done");
+        QTest::newRow("endless zero bytes") << QByteArray("echo $$ > pid; echo data > out.png; exec cat /dev/zero >&2");
     }
 
     void stopKillsTheRun()
@@ -193,13 +221,58 @@ private Q_SLOTS:
         installFakeFfmpeg(script);
         QElapsedTimer clock;
         clock.start();
-        const StopCallback stop = [&clock] { return clock.elapsed() < 300; };
+        qint64 refused_at = -1;
+        const StopCallback stop = [&clock, &refused_at] {
+            if (clock.elapsed() < 300)
+                return true;
+            if (refused_at < 0)
+                refused_at = clock.elapsed();
+            return false;
+        };
         const Run run = run_job(QStringLiteral("out.png"), stop, true);
+        const qint64 ended_at = clock.elapsed();
         QVERIFY(!run.result);
-        QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY2(refused_at >= 0 && refused_at < 300 + 500, qPrintable(QString::number(refused_at)));
+        QVERIFY2(ended_at - refused_at < 500, qPrintable(QString::number(ended_at - refused_at)));
         QVERIFY(run.printed.endsWith("\n\nProcess was terminated by user.\n"));
         QVERIFY(!process_alive(dir.readFile(QStringLiteral("pid"))));
         QVERIFY(!QFileInfo::exists(QStringLiteral("out.png")));
+    }
+
+    // ffmpeg may write without end; what the job keeps of it stays small.
+    void floodingFfmpegIsHeldInBoundedMemory_data()
+    {
+        QTest::addColumn<QByteArray>("script");
+        QTest::addColumn<bool>("failingStopTest");
+        QTest::addColumn<QByteArray>("messageEnd");
+        QTest::newRow("lines after a failing stop test")
+            << QByteArray("echo data > out.png; head -c 100000000 /dev/zero | tr '\\0' '\\n' >&2; touch ended") << true
+            << QByteArray("\n\nError occured: flag gone\n");
+        QTest::newRow("one endless line") << QByteArray("head -c 100000000 /dev/zero | tr '\\0' x >&2; exit 1") << false
+                                          << QByteArray(LineSplitter::max_line_bytes, 'x') + '\n';
+    }
+
+    void floodingFfmpegIsHeldInBoundedMemory()
+    {
+        QFETCH(QByteArray, script);
+        QFETCH(bool, failingStopTest);
+        QFETCH(QByteArray, messageEnd);
+        TempWorkDir dir;
+        installFakeFfmpeg(script);
+        const long peak_before = peak_memory_kib();
+        const StopCallback stop = failingStopTest ? StopCallback([]() -> bool { throw std::runtime_error("flag gone"); })
+                                                  : StopCallback();
+        const Run run = run_job(QStringLiteral("out.png"), stop);
+        const long growth_kib = peak_memory_kib() - peak_before;
+        QVERIFY(!run.result);
+        QVERIFY(run.printed.endsWith(messageEnd));
+        QCOMPARE(QFileInfo::exists(QStringLiteral("ended")), failingStopTest);
+#ifndef __SANITIZE_ADDRESS__
+        // AddressSanitizer keeps freed blocks in quarantine, so the peak says nothing there.
+        QVERIFY2(growth_kib < 48 * 1024, qPrintable(QString::number(growth_kib)));
+#else
+        Q_UNUSED(growth_kib);
+#endif
     }
 
     void failingStopTestEndsTheJobAfterFfmpeg()
@@ -279,6 +352,10 @@ private Q_SLOTS:
         QTest::newRow("line split between reads") << L{"fra", "me\n"} << L{"frame"};
         QTest::newRow("empty lines") << L{"\n\r\r\n"} << L{"", "", ""};
         QTest::newRow("unfinished rest") << L{"a\nrest"} << L{"a"};
+        const QByteArray start(LineSplitter::max_line_bytes, 'a');
+        QTest::newRow("overlong line keeps its start")
+            << L{start.left(100), start.mid(100) + "bbbb", QByteArray(3 * LineSplitter::max_line_bytes, 'c'), "\nnext\n"}
+            << L{start, "next"};
     }
 
     void lineEnds()
@@ -317,7 +394,7 @@ private Q_SLOTS:
         if (realFfmpeg().isEmpty())
             QSKIP("ffmpeg is not installed");
         TempWorkDir dir;
-        const QString input = writeTestImage(dir.filePath(QStringLiteral("фото 1") + suffix), 64, 48);
+        const QString input = writeTestImage(dir.filePath(QStringLiteral("фото 1") + suffix), 96, 64);
         QVERIFY(!input.isEmpty());
         ProcessingSettings settings = watermark
                                           ? with_watermark(write_watermark(dir.filePath(QStringLiteral("mark.png"))), {20, 30})
@@ -337,42 +414,8 @@ private Q_SLOTS:
         QVERIFY(process_file(input, output, graph->filter_complex, settings, [] { return true; }));
         capture.stop();
         const QImage copy(output);
-        QCOMPARE(copy.size(), QSize(64, 48));
+        QCOMPARE(copy.size(), QSize(96, 64));
         QVERIFY(calculate_md5(output) != calculate_md5(input));
-    }
-
-    // "%d" in a name is part of the name: photo, watermark and copy are the files named, not
-    // the first frame of a numbered sequence (p1.png, w1.png).
-    void realFfmpegTakesPercentNamesLiterally()
-    {
-        if (realFfmpeg().isEmpty())
-            QSKIP("ffmpeg is not installed");
-        TempWorkDir dir;
-        const auto flat = [&dir](const QString &name, QSize size, QColor colour) {
-            QImage image(size, QImage::Format_ARGB32);
-            image.fill(colour);
-            return image.save(dir.filePath(name)) ? dir.filePath(name) : QString();
-        };
-        const QString input = flat(QStringLiteral("p%d.png"), QSize(64, 48), QColor(128, 128, 128));
-        const QString mark = flat(QStringLiteral("w%d.png"), QSize(16, 16), QColor(255, 0, 0));
-        QVERIFY(!flat(QStringLiteral("p1.png"), QSize(30, 20), QColor(0, 0, 255)).isEmpty());
-        QVERIFY(!flat(QStringLiteral("w1.png"), QSize(16, 16), QColor(0, 255, 0)).isEmpty());
-        QVERIFY(!input.isEmpty() && !mark.isEmpty());
-        const ProcessingSettings settings = with_watermark(mark, {32, 24});
-        const QString graph = QStringLiteral(
-            "[0:v]null[photo];[1:v]format=rgba[mark];[photo][mark]overlay=32-overlay_w/2:24-overlay_h/2[vout]");
-        const QString output = dir.filePath(QStringLiteral("c%d.png"));
-
-        OutputCapture capture;
-        QVERIFY(process_file(input, output, graph, settings, [] { return true; }));
-        capture.stop();
-        const QImage copy(output);
-        QCOMPARE(copy.size(), QSize(64, 48));
-        QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("c1.png"))));
-        const QRgb centre = copy.pixel(32, 24);
-        QVERIFY2(qRed(centre) > 200 && qGreen(centre) < 60, qPrintable(QColor(centre).name()));
-        const QRgb corner = copy.pixel(2, 2);
-        QVERIFY2(qAbs(qRed(corner) - 128) < 20 && qAbs(qBlue(corner) - 128) < 20, qPrintable(QColor(corner).name()));
     }
 
     // ffmpeg accepts every graph the controls can lead to, at both ends of every range.
@@ -393,7 +436,7 @@ private Q_SLOTS:
         if (realFfmpeg().isEmpty())
             QSKIP("ffmpeg is not installed");
         TempWorkDir dir;
-        const QString input = writeTestImage(dir.filePath(QStringLiteral("in.jpg")), 24, 16);
+        const QString input = writeTestImage(dir.filePath(QStringLiteral("in.jpg")), 96, 64);
         QVERIFY(!input.isEmpty());
 
         const bool all = effect == u"everything";
@@ -414,7 +457,7 @@ private Q_SLOTS:
                    || w.change_watermark_size.status;
         if (w.status) {
             w.watermark_path = write_watermark(dir.filePath(QStringLiteral("mark.png")));
-            w.coordinates = {QPoint(0, 0), QPoint(23, 15)};
+            w.coordinates = {QPoint(0, 0), QPoint(95, 63)};
         }
 
         EndOfRange ends(high);
@@ -425,7 +468,82 @@ private Q_SLOTS:
         const bool ok = create_photo(input, output, graph->filter_complex, settings);
         const QByteArray printed = capture.text();
         QVERIFY2(ok, printed.constData());
-        QCOMPARE(QImage(output).size(), QSize(24, 16));
+        QCOMPARE(QImage(output).size(), QSize(96, 64));
+    }
+
+    // Names that ffmpeg's image reader and writer would take as numbered sequences name one file each.
+    void realFfmpegTouchesOnlyTheNamedFiles_data()
+    {
+        QTest::addColumn<QString>("suffix");
+        QTest::addColumn<QString>("stem");
+        for (const char *suffix : {".png", ".jpg", ".webp"})
+            QTest::addRow("%%d%s", suffix) << QString::fromLatin1(suffix) << QStringLiteral("%d");
+        QTest::newRow("%03d.png") << QStringLiteral(".png") << QStringLiteral("%03d");
+        QTest::newRow("percent without a number") << QStringLiteral(".png") << QStringLiteral("100% ");
+    }
+
+    void realFfmpegTouchesOnlyTheNamedFiles()
+    {
+        QFETCH(QString, suffix);
+        QFETCH(QString, stem);
+        if (realFfmpeg().isEmpty())
+            QSKIP("ffmpeg is not installed");
+        TempWorkDir dir;
+        const auto solid = [&dir, &suffix](const QString &name, QColor colour) {
+            QImage image(64, 64, QImage::Format_RGB32);
+            image.fill(colour);
+            return image.save(dir.filePath(name + suffix)) ? dir.filePath(name + suffix) : QString();
+        };
+        // What the sequence reading of each name would pick instead: index 1 of the pattern.
+        const auto first_of = [&stem](const QString &prefix) {
+            return prefix + (stem == u"%03d" ? QStringLiteral("001") : QStringLiteral("1"));
+        };
+        const QString photo = solid(QStringLiteral("p") + stem, Qt::red);
+        const QString mark = solid(QStringLiteral("w") + stem, Qt::green);
+        QVERIFY(!photo.isEmpty() && !mark.isEmpty());
+        QVERIFY(!solid(first_of(QStringLiteral("p")), Qt::blue).isEmpty());
+        QVERIFY(!solid(first_of(QStringLiteral("w")), Qt::blue).isEmpty());
+        const QString earlier_copy = dir.writeFile(first_of(QStringLiteral("o")) + suffix, "earlier copy");
+        const QDateTime earlier_time = QFileInfo(earlier_copy).lastModified();
+        const QString output = dir.filePath(QStringLiteral("o") + stem + suffix);
+
+        OutputCapture capture;
+        const bool ok = create_photo(photo, output, QStringLiteral("[0:v][1:v]hstack[vout]"),
+                                     with_watermark(mark));
+        const QByteArray printed = capture.text();
+        capture.stop();
+        QVERIFY2(ok, printed.constData());
+
+        const QImage copy(output);
+        QCOMPARE(copy.size(), QSize(128, 64));
+        const QColor left = copy.pixelColor(16, 32);
+        const QColor right = copy.pixelColor(112, 32);
+        QVERIFY2(left.red() > 200 && left.green() < 60 && left.blue() < 60, qPrintable(left.name()));
+        QVERIFY2(right.green() > 200 && right.red() < 60 && right.blue() < 60, qPrintable(right.name()));
+        QCOMPARE(dir.readFile(first_of(QStringLiteral("o")) + suffix), QByteArray("earlier copy"));
+        QCOMPARE(QFileInfo(earlier_copy).lastModified(), earlier_time);
+        QStringList expected{QFileInfo(photo).fileName(), QFileInfo(mark).fileName(), QFileInfo(output).fileName(),
+                             first_of(QStringLiteral("p")) + suffix, first_of(QStringLiteral("w")) + suffix,
+                             first_of(QStringLiteral("o")) + suffix};
+        expected.sort();
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name), expected);
+    }
+
+    // ffmpeg picks the decoder from the content, so a photo saved under the wrong suffix still converts.
+    void realFfmpegReadsAPhotoUnderAnotherSuffix()
+    {
+        if (realFfmpeg().isEmpty())
+            QSKIP("ffmpeg is not installed");
+        TempWorkDir dir;
+        const QString photo = dir.filePath(QStringLiteral("really a png.jpg"));
+        QVERIFY(makeTestImage(64, 64).save(photo, "PNG"));
+        const QString output = dir.filePath(QStringLiteral("copy.png"));
+        OutputCapture capture;
+        const bool ok = create_photo(photo, output, QStringLiteral("[0:v]null[vout]"), no_watermark());
+        const QByteArray printed = capture.text();
+        capture.stop();
+        QVERIFY2(ok, printed.constData());
+        QCOMPARE(QImage(output).size(), QSize(64, 64));
     }
 
     void realFfmpegFailureIsReported_data()
@@ -445,7 +563,7 @@ private Q_SLOTS:
         TempWorkDir dir;
         const QString input = dir.filePath(QStringLiteral("in.png"));
         if (inputExists)
-            QVERIFY(!writeTestImage(input, 16, 16).isEmpty());
+            QVERIFY(!writeTestImage(input, 64, 64).isEmpty());
         OutputCapture capture;
         QVERIFY(!create_photo(input, dir.filePath(QStringLiteral("out.png")), graph, no_watermark()));
         QVERIFY(capture.text().contains("\nffmpeg exited with status"));

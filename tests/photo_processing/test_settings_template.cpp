@@ -9,6 +9,16 @@
 #include <QtCore/QFile>
 #include <QtTest/QTest>
 
+#include <chrono>
+#include <future>
+#include <thread>
+
+#include <fcntl.h>
+#include <linux/capability.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 using test_support::OutputCapture;
 using test_support::TempWorkDir;
 
@@ -121,6 +131,35 @@ const QByteArray two_places_block = crlf_lines({
     "            ],",
 });
 
+// Drops root's power to ignore file modes on this thread while it lives, so that a folder's mode
+// refuses file creation as it would for a plain user. Changes nothing for a plain user.
+class WithoutAccessOverride
+{
+public:
+    WithoutAccessOverride()
+    {
+        if (::syscall(SYS_capget, &m_header, m_saved) != 0)
+            return;
+        __user_cap_data_struct reduced[2] = {m_saved[0], m_saved[1]};
+        reduced[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+        m_changed = ::syscall(SYS_capset, &m_header, reduced) == 0;
+    }
+
+    ~WithoutAccessOverride()
+    {
+        if (m_changed)
+            ::syscall(SYS_capset, &m_header, m_saved);
+    }
+
+    WithoutAccessOverride(const WithoutAccessOverride &) = delete;
+    WithoutAccessOverride &operator=(const WithoutAccessOverride &) = delete;
+
+private:
+    __user_cap_header_struct m_header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct m_saved[2]{};
+    bool m_changed = false;
+};
+
 // The whole file for sample_settings(), with `places` as its coordinates member.
 QByteArray golden_with(const QByteArray &places)
 {
@@ -199,6 +238,13 @@ private Q_SLOTS:
         QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBF{}") << false << bad;
         QTest::newRow("not UTF-8") << QByteArray("{\"a\": \"\xFF\"}") << false
                                    << QByteArray("Error reading settings: the file is not UTF-8 text.\n");
+        QTest::newRow("NUL and text after the document") << QByteArray("{\"a\": 1}\0garbage", 16) << false << bad;
+        QTest::newRow("NUL after the document") << QByteArray("{}\0", 3) << false << bad;
+        QTest::newRow("number out of range") << QByteArray("{\"a\": 1e400}") << false << bad;
+        QTest::newRow("lone surrogate") << QByteArray("{\"a\": \"\\ud800\"}") << false << bad;
+        QTest::newRow("large numbers in range")
+            << QByteArray("{\"a\": 1e300, \"b\": 123456789012345678901234567890, \"c\": -9223372036854775809}") << true
+            << QByteArray();
     }
 
     void loaderAnswers()
@@ -226,6 +272,82 @@ private Q_SLOTS:
         OutputCapture capture;
         QVERIFY(!load_settings_from_file());
         QCOMPARE(capture.text(), QByteArray("Error reading settings: it is a folder.\n"));
+    }
+
+    // Reading a FIFO or a device would wait for a writer, or never end.
+    void loaderRefusesWhatIsNotAFile_data()
+    {
+        QTest::addColumn<bool>("fifo");
+        QTest::newRow("FIFO") << true;
+        QTest::newRow("link to a device") << false;
+    }
+
+    void loaderRefusesWhatIsNotAFile()
+    {
+        QFETCH(bool, fifo);
+        TempWorkDir dir;
+        if (fifo)
+            QCOMPARE(::mkfifo("settings", 0600), 0);
+        else
+            QVERIFY(QFile::link(QStringLiteral("/dev/null"), QStringLiteral("settings")));
+        OutputCapture capture;
+        std::packaged_task<bool()> load([] { return load_settings_from_file().has_value(); });
+        std::future<bool> loaded = load.get_future();
+        std::thread reader(std::move(load));
+        const bool in_time = loaded.wait_for(std::chrono::seconds(2)) == std::future_status::ready;
+        if (!in_time) {
+            // Lets a reader blocked on the FIFO go on, so the test fails instead of hanging.
+            const int writer = ::open("settings", O_WRONLY | O_NONBLOCK);
+            if (writer >= 0)
+                ::close(writer);
+        }
+        reader.join();
+        QVERIFY(in_time);
+        QVERIFY(!loaded.get());
+        QCOMPARE(capture.text(), QByteArray("Error reading settings: it is not a regular file.\n"));
+    }
+
+    // Where the folder does not let us create the file beside it, the file is rewritten in place.
+    void writeGoesThroughAReadOnlyFolder_data()
+    {
+        QTest::addColumn<bool>("folderWritable");
+        QTest::newRow("writable folder: replaced") << true;
+        QTest::newRow("read-only folder: written in place") << false;
+    }
+
+    void writeGoesThroughAReadOnlyFolder()
+    {
+        QFETCH(bool, folderWritable);
+        TempWorkDir dir;
+        QVERIFY(QDir().mkdir(QStringLiteral("folder")));
+        const QString path = QStringLiteral("folder/settings");
+        QVERIFY(write_settings_file(ProcessingSettings(), path));
+        const auto inode = [&path] {
+            struct stat info {};
+            return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : ino_t(0);
+        };
+        const ino_t before = inode();
+
+        const QFileDevice::Permissions folder_permissions = QFile::permissions(QStringLiteral("folder"));
+        if (!folderWritable)
+            QVERIFY(QFile::setPermissions(QStringLiteral("folder"), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        bool written = false;
+        bool creation_refused = false;
+        {
+            const WithoutAccessOverride as_plain_user;
+            QFile probe(QStringLiteral("folder/probe"));
+            creation_refused = !probe.open(QIODevice::WriteOnly);
+            written = write_settings_file(sample_settings(), path);
+        }
+        QFile::remove(QStringLiteral("folder/probe"));
+        QFile::setPermissions(QStringLiteral("folder"), folder_permissions);
+        if (creation_refused != !folderWritable)
+            QSKIP("the folder's mode cannot be made to refuse file creation here");
+
+        QVERIFY(written);
+        QCOMPARE(dir.readFile(path), golden_with(two_places_block));
+        QCOMPARE(inode() == before, !folderWritable);
+        QCOMPARE(QDir(QStringLiteral("folder")).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("settings")});
     }
 
     void writtenFileReadsBack()

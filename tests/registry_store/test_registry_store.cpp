@@ -95,6 +95,38 @@ private Q_SLOTS:
                  qPrintable(lines[0]));
     }
 
+    void malformedStoreIsAFormatErrorAndIsRewrittenWhole_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("seenOnRead");   // Qt's reader finds some faults only when it writes
+        QTest::newRow("section never closed")
+            << QByteArray("[Software]\nHalvekSoftware\\user_id=old\n[broken\nx=1\n") << true;
+        QTest::newRow("binary garbage") << QByteArray("\x00\x01\xff[\x00garbage\n", 14) << false;
+    }
+
+    void malformedStoreIsAFormatErrorAndIsRewrittenWhole()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(bool, seenOnRead);
+        m_dir->writeFile(QStringLiteral("profile/registry.ini"), content);
+        OutputCapture out;
+        const std::optional<QString> read = get_registry_value(KEY, QStringLiteral("user_id"));
+        write_registry_value(KEY, QStringLiteral("user_id"), QStringLiteral("fresh"));
+        const std::optional<QString> back = get_registry_value(KEY, QStringLiteral("user_id"));
+        const QStringList lines = out.lines();
+        QCOMPARE(lines.size(), 2);
+        QCOMPARE(read, std::nullopt);
+        if (seenOnRead)
+            QCOMPARE(lines[0], QStringLiteral("An error occurred while cheing key or value: Format error: ")
+                                   + m_dir->filePath(QStringLiteral("profile/registry.ini"))
+                                   + QStringLiteral(" is not a valid INI file"));
+        else
+            QCOMPARE(lines[0], MISSING_LINE);
+        // The write replaces the broken file with a sound one, so the next start reads it.
+        QCOMPARE(lines[1], QStringLiteral("Successfully wrote value 'fresh'"));
+        QCOMPARE(back, QStringLiteral("fresh"));
+    }
+
     void unwritableStoreReportsTheSystemError_data()
     {
         QTest::addColumn<QString>("blocker");   // made a folder or a file to stop the write

@@ -65,8 +65,10 @@ private:
         bool windowShown = false;
     };
 
+    enum class Streams { Inherited, Missing, ClosedPipe };
+
     // Runs the program; once its window is mapped, `whileShown` runs and the window is closed.
-    Run run(bool withoutStandardStreams = false, const std::function<void()> &whileShown = {})
+    Run run(Streams streams = Streams::Inherited, const std::function<void()> &whileShown = {})
     {
         QProcess process;
         process.setProgram(m_program);
@@ -82,11 +84,21 @@ private:
         environment.insert(QStringLiteral("LSAN_OPTIONS"),
                            lsan + (lsan.isEmpty() ? "" : ":") + QStringLiteral("print_suppressions=0"));
         process.setProcessEnvironment(environment);
-        if (withoutStandardStreams) {
+        if (streams == Streams::Missing) {
             process.setChildProcessModifier([] {
                 close(STDIN_FILENO);
                 close(STDOUT_FILENO);
                 close(STDERR_FILENO);
+            });
+        } else if (streams == Streams::ClosedPipe) {
+            // As in `glimmerane | true`: the reader has gone before the first line is written.
+            process.setChildProcessModifier([] {
+                int ends[2];
+                if (pipe(ends) == 0) {
+                    close(ends[0]);
+                    dup2(ends[1], STDOUT_FILENO);
+                    close(ends[1]);
+                }
             });
         }
         process.start();
@@ -223,7 +235,7 @@ private Q_SLOTS:
 
     void runsWithoutStandardStreams()
     {
-        const Run result = run(true);
+        const Run result = run(Streams::Missing);
         QCOMPARE(result.exitCode, 0);
         // Files opened while standard output is missing could be handed its descriptor.
         const QByteArray store = m_dir->readFile(QStringLiteral("config/glimmerane/registry.ini"));
@@ -231,11 +243,21 @@ private Q_SLOTS:
         QVERIFY2(!store.contains("Successfully"), store.constData());
     }
 
+    void outputIntoAClosedPipeDoesNotStopTheProgram()
+    {
+        const Run result = run(Streams::ClosedPipe);
+        QVERIFY(result.windowShown);
+        QCOMPARE(result.exitCode, 0);
+        const QByteArray store = m_dir->readFile(QStringLiteral("config/glimmerane/registry.ini"));
+        QVERIFY2(store.contains("user_id=\"MjAzLjAuMTEzLjc=\"") && store.contains("client_id="), store.constData());
+        QCOMPARE(m_server->requestsTo(MANIFEST_PATH).size(), 1);
+    }
+
     void windowOpensAndClosesWithItsEvents()
     {
         QStringList eventsWhileShown;
         bool listed = false;
-        const Run result = run(false, [&] {
+        const Run result = run(Streams::Inherited, [&] {
             QTRY_VERIFY(eventNames().size() >= 2);
             eventsWhileShown = eventNames();
             listed = !m_display->viewableWindows().isEmpty();

@@ -8,6 +8,7 @@
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFileInfo>
 #include <QtCore/QTimer>
+#include <QtGui/QScreen>
 #include <QtTest/QTest>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
@@ -45,6 +46,21 @@ public:
             informative = box->informativeText();
             format = box->textFormat();
             defaultIsNo = box->defaultButton() && box->defaultButton() == box->button(QMessageBox::No);
+            detailed = box->detailedText();
+            const QRect screen = box->screen()->availableGeometry();
+            const auto reachable = [box, screen] {
+                QAbstractButton *yes = box->button(QMessageBox::Yes);
+                return screen.contains(box->frameGeometry())
+                    && screen.contains(QRect(yes->mapToGlobal(QPoint(0, 0)), yes->size()));
+            };
+            withinScreen = reachable();
+            // Opening the details area must not push the buttons off the screen either.
+            for (QAbstractButton *button : box->buttons()) {
+                if (box->buttonRole(button) == QMessageBox::ActionRole) {
+                    button->click();
+                    withinScreen = withinScreen && reachable();
+                }
+            }
             switch (answer) {
             case Answer::Escape: QTest::keyClick(box, Qt::Key_Escape); break;
             case Answer::Close: box->close(); break;
@@ -61,6 +77,8 @@ public:
     QString informative;
     Qt::TextFormat format = Qt::AutoText;
     bool defaultIsNo = false;
+    QString detailed;
+    bool withinScreen = false;
 
 private:
     QTimer m_timer;
@@ -157,6 +175,19 @@ private Q_SLOTS:
         QCOMPARE(out.lines(), QStringList{CHECK_ERROR + reason});
     }
 
+    void oversizedManifestIsCutOff()
+    {
+        // A sound offer, padded with whitespace that JSON allows: only the size is wrong.
+        HttpTestServer server;
+        ScriptedReply reply;
+        reply.body = R"({"version":"9","description":"d"})";
+        reply.trailingSpaces = 64 * 1024 * 1024;
+        server.setReply(MANIFEST_PATH, reply);
+        OutputCapture out;
+        QVERIFY(!check_for_updates(server.url(QString::fromLatin1(MANIFEST_PATH))));
+        QCOMPARE(out.lines(), QStringList{CHECK_ERROR + QStringLiteral("the answer is larger than 1048576 bytes")});
+    }
+
     void unreachableOrUnsetHostFailsAtOnce()
     {
         OutputCapture out;
@@ -194,6 +225,39 @@ private Q_SLOTS:
         QCOMPARE(driver.informative, QStringLiteral("Вы хотите обновить приложение?"));
         QCOMPARE(driver.format, Qt::PlainText);
         QVERIFY(driver.defaultIsNo);
+        QVERIFY(driver.detailed.isEmpty());
+        QVERIFY(driver.withinScreen);
+    }
+
+    void promptTallerThanTheScreenIsCut_data()
+    {
+        QTest::addColumn<QString>("description");
+        QStringList lines;
+        for (int i = 1; i <= 2000; ++i)
+            lines << QStringLiteral("Строка %1: исправлено и улучшено").arg(i);
+        QTest::newRow("2000 lines") << lines.join(QLatin1Char('\n'));
+        QTest::newRow("one endless line") << QStringLiteral("очень длинное описание ").repeated(1500);
+    }
+
+    void promptTallerThanTheScreenIsCut()
+    {
+        QFETCH(QString, description);
+        BoxDriver driver(BoxDriver::Answer::Yes);
+        QVERIFY(prompt_for_update(QStringLiteral("1.3"), description));
+        QCOMPARE(driver.shown, 1);
+        QVERIFY(driver.withinScreen);
+        QCOMPARE(driver.detailed, description);
+        const QString head = QStringLiteral("Доступна новая версия 1.3.\n\n");
+        QVERIFY2(driver.text.startsWith(head) && driver.text.endsWith(QChar(0x2026)), qPrintable(driver.text.right(80)));
+        QString shown = driver.text.mid(head.size());
+        shown.chop(1);
+        if (shown.endsWith(QLatin1Char('\n')))
+            shown.chop(1);
+        // The beginning of the description, and enough of it to be worth reading.
+        QVERIFY(description.startsWith(shown));
+        QVERIFY2(shown.size() > 200 && shown.size() < description.size() / 2, qPrintable(QString::number(shown.size())));
+        QCOMPARE(driver.title, QStringLiteral("Обновление доступно"));
+        QCOMPARE(driver.informative, QStringLiteral("Вы хотите обновить приложение?"));
     }
 
     void onlyAnOfferWithADescriptionIsPrompted_data()

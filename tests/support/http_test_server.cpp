@@ -124,9 +124,24 @@ private:
             head += "Content-Type: application/json\r\n";
         if (reply.zstd)
             head += "Content-Encoding: zstd\r\n";
-        head += "Content-Length: " + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n";
+        head += "Content-Length: " + QByteArray::number(body.size() + reply.trailingSpaces)
+              + "\r\nConnection: close\r\n\r\n";
         socket->write(head + body);
-        socket->disconnectFromHost();
+        if (reply.trailingSpaces <= 0) {
+            socket->disconnectFromHost();
+            return;
+        }
+        auto left = std::make_shared<qint64>(reply.trailingSpaces);
+        QObject::connect(socket, &QTcpSocket::bytesWritten, socket, [socket, left] {
+            static const QByteArray spaces(64 * 1024, ' ');
+            while (*left > 0 && socket->bytesToWrite() < 4 * spaces.size()) {
+                const qint64 chunk = qMin<qint64>(*left, spaces.size());
+                socket->write(spaces.constData(), chunk);
+                *left -= chunk;
+            }
+            if (*left == 0 && socket->bytesToWrite() == 0)
+                socket->disconnectFromHost();
+        });
     }
 
     HttpTestServer *m_owner;

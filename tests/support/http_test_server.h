@@ -23,6 +23,9 @@ struct ScriptedReply
     int delayMs = 0;               // wait this long before answering
     bool zstd = false;             // compress the body and send Content-Encoding: zstd
     bool dropConnection = false;   // close the connection without any answer
+    // This many spaces follow the body, written only as fast as the client takes them, so that a
+    // huge answer never sits in the server's memory.
+    qint64 trailingSpaces = 0;
 };
 
 struct RecordedRequest

@@ -15,12 +15,12 @@ void setup_signals(MainWindow &main_window)
     Ui_MainWindow &ui = *main_window.ui;
     MainWindow *window = &main_window;
 
+    // The window owns the group as a child; nothing else refers to it.
     auto *group = new QButtonGroup(window);
     for (QPushButton *button : {ui.importPageButton, ui.savingSettingsButton, ui.photoParametrsButton,
                                 ui.photoEffectsButton, ui.watermarkButton})
         group->addButton(button);
     group->setExclusive(true);
-    main_window.menu_button_group = group;
 
     // The companions are plain classes; the window is the context that ends each connection.
     PageManager *pages = main_window.page_manager.get();

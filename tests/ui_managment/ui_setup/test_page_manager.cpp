@@ -115,9 +115,10 @@ private Q_SLOTS:
     {
         QCOMPARE(checkedButton(), m_window->ui->importPageButton);
         QCOMPARE(m_window->ui->photoSettingsStackedWidget->currentWidget(), m_window->ui->importPage);
-        QVERIFY(m_window->menu_button_group->exclusive());
-        QCOMPARE(m_window->menu_button_group->parent(), m_window.get());
-        QCOMPARE(m_window->menu_button_group->checkedButton(), m_window->ui->importPageButton);
+        const auto *group = m_window->findChild<QButtonGroup *>(QString(), Qt::FindDirectChildrenOnly);
+        QVERIFY(group);
+        QVERIFY(group->exclusive());
+        QCOMPARE(group->checkedButton(), m_window->ui->importPageButton);
     }
 };
 

@@ -71,7 +71,8 @@ public:
 class CustomProgressBar : public QProgressBar
 {
     Q_OBJECT
-    Q_PROPERTY(int progress_value READ progress_value WRITE setProgressValue)
+    // Driven by an animation; nobody observes it.
+    Q_PROPERTY(int progress_value READ progress_value WRITE setProgressValue) // clazy:exclude=qproperty-without-notify
 
 public:
     explicit CustomProgressBar(QWidget *parent = nullptr);

@@ -10,7 +10,8 @@
 class PyCircularProgress : public QWidget
 {
     Q_OBJECT
-    Q_PROPERTY(int value READ value WRITE setShownValue)
+    // Driven by an animation; nobody observes it.
+    Q_PROPERTY(int value READ value WRITE setShownValue) // clazy:exclude=qproperty-without-notify
 
 public:
     explicit PyCircularProgress(QWidget *parent = nullptr,

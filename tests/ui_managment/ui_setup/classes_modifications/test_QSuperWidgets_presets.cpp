@@ -1,7 +1,16 @@
 #include "ui_managment/ui_setup/classes_modifications/QSuperWidgets.h"
+#include "ui_managment/ui_setup/qt_designer_template/ui_qav_design.h"
+
+#include "range_sliders/slider_test_helpers.h"
 
 #include <QtTest/QtTest>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QMainWindow>
+#include <QtWidgets/QStackedWidget>
+#include <QtWidgets/QStyleFactory>
 
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -51,6 +60,12 @@ private:
     }
 
 private slots:
+    void initTestCase()
+    {
+        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+        QApplication::setWheelScrollLines(3);
+    }
+
     void presets_data()
     {
         QTest::addColumn<Factory>("factory");
@@ -124,6 +139,65 @@ private slots:
         QCOMPARE(alone->maximum(), maximum);
         QCOMPARE(alone->value(), (QList<int>{low, high}));
         QCOMPARE(alone->tickInterval(), 5);
+    }
+
+    void wheelOnTheWatermarkPage_data()
+    {
+        QTest::addColumn<QList<int>>("start");
+        QTest::addColumn<bool>("pageAtBottom");
+        QTest::addColumn<int>("notches");
+        QTest::addColumn<QList<int>>("after");
+        QTest::addColumn<bool>("pageScrolls");
+
+        QTest::newRow("at the maximum, wheel up") << QList<int>{80, 100} << true << 3 << QList<int>{80, 100} << true;
+        QTest::newRow("at the minimum, wheel down") << QList<int>{1, 20} << false << -3 << QList<int>{1, 20} << true;
+        QTest::newRow("inside the range, wheel up") << QList<int>{15, 35} << true << 3 << QList<int>{24, 44} << false;
+        QTest::newRow("inside the range, wheel down") << QList<int>{15, 35} << false << -3 << QList<int>{6, 26}
+                                                      << false;
+    }
+
+    void wheelOnTheWatermarkPage()
+    {
+        QFETCH(QList<int>, start);
+        QFETCH(bool, pageAtBottom);
+        QFETCH(int, notches);
+        QFETCH(QList<int>, after);
+        QFETCH(bool, pageScrolls);
+
+        QMainWindow window;
+        window.setWindowFlags(Qt::FramelessWindowHint);
+        Ui_MainWindow ui;
+        ui.setupUi(&window);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        ui.photoSettingsStackedWidget->setCurrentWidget(ui.watermarkPage);
+        ui.addWatermarkStatus->setChecked(true);
+        ui.opacityWatermarkStatus->setChecked(true);
+        QCoreApplication::processEvents();
+
+        QLabeledRangeSlider *opacity = ui.opacityWatermarkRangeSlider;
+        QScrollBar *bar = ui.scrollArea_3->verticalScrollBar();
+        QVERIFY(opacity->isVisible() && opacity->isEnabled());
+        // The page is taller than its scroll area at the window's own size.
+        QVERIFY(bar->maximum() > 0);
+        bar->setValue(pageAtBottom ? bar->maximum() : 0);
+        opacity->setValue(start);
+
+        const int step = notches > 0 ? 1 : -1;
+        for (int i = 0; i < std::abs(notches); ++i) {
+            // The pointer follows the slider as the page moves under it.
+            const QPoint where = centreInWindow(opacity->slider());
+            QCOMPARE(window.childAt(where), opacity->slider());
+            const int scrolled = bar->value();
+            wheelAt(&window, where, step);
+            const int expected = pageScrolls ? std::clamp(scrolled - step * QApplication::wheelScrollLines() * bar->singleStep(),
+                                                          0, bar->maximum())
+                                             : scrolled;
+            QCOMPARE(bar->value(), expected);
+        }
+        QCOMPARE(opacity->value(), after);
+        QCOMPARE(bar->value() != (pageAtBottom ? bar->maximum() : 0), pageScrolls);
+        QCOMPARE(static_cast<QAbstractSlider *>(opacity)->value(), 0);
     }
 };
 

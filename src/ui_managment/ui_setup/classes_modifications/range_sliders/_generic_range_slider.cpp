@@ -123,7 +123,9 @@ void _GenericRangeSlider::setStyleSheet(const QString &styleSheet)
 
 bool _GenericRangeSlider::event(QEvent *ev)
 {
-    if (ev->type() == QEvent::StyleChange)
+    // Qt sends no style change for a sheet set before the first polish (one of the slider's own
+    // or one its parent had before the slider existed), so the sheet is read at the polish too.
+    if (ev->type() == QEvent::StyleChange || ev->type() == QEvent::Polish)
         update_styles_from_stylesheet(this);
     const bool result = _GenericSlider::event(ev);
     // No hovered rectangle is kept, so leaving repaints everything.

@@ -1,5 +1,9 @@
 #pragma once
 
+// The typed signals here hide QAbstractSlider's integer ones on purpose: callers connect to the
+// typed names, and the integer ones are never emitted.
+// clazy:excludeall=overloaded-signal,overridden-signal
+
 #include "ui_managment/ui_setup/classes_modifications/range_sliders/_generic_slider.h"
 #include "ui_managment/ui_setup/classes_modifications/range_sliders/_range_style.h"
 
@@ -17,7 +21,8 @@ inline constexpr QStyle::SubControl SC_BAR = QStyle::SC_ScrollBarSubPage;
 class _GenericRangeSlider : public _GenericSlider
 {
     Q_OBJECT
-    Q_PROPERTY(QBrush barColor READ _getBarColor WRITE _setBarColor)
+    // Set from style sheets; nobody observes it.
+    Q_PROPERTY(QBrush barColor READ _getBarColor WRITE _setBarColor) // clazy:exclude=qproperty-without-notify
 
 public:
     ~_GenericRangeSlider() override;

@@ -6,6 +6,8 @@
 #include <QtWidgets/QStyle>
 #include <QtWidgets/QStyleOptionSlider>
 
+#include <cmath>
+
 class QEvent;
 class QKeyEvent;
 class QMouseEvent;
@@ -86,8 +88,10 @@ protected:
 
     // The class's number type: identity here; rounding in the integer classes.
     virtual double _type_cast(double val) const { return val; }
-    // Whether a range limit can be held by the class's number type.
-    virtual bool _accepts_limit(double) const { return true; }
+    // Whether a range limit can be held by the class's number type. A limit that is not finite
+    // is refused by every class: NaN never compares equal, so a range holding it would look
+    // changed at every call and re-enter whoever follows the range.
+    virtual bool _accepts_limit(double limit) const { return std::isfinite(limit); }
 
     // Each concrete class emits its own typed signals with the current state.
     virtual void _emitValueChanged() = 0;

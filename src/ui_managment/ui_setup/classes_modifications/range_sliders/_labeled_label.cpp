@@ -3,6 +3,7 @@
 #include "ui_managment/ui_setup/classes_modifications/range_sliders/_misc.h"
 
 #include <QtGui/QFontMetrics>
+#include <QtGui/QWheelEvent>
 #include <QtWidgets/QStyle>
 #include <QtWidgets/QStyleOptionSpinBox>
 
@@ -118,6 +119,11 @@ void SliderLabel::_update_size()
     QStyleOptionSpinBox option;
     initStyleOption(&option);
     setFixedSize(style()->sizeFromContents(QStyle::CT_SpinBox, &option, QSize(w, h), this));
+}
+
+void SliderLabel::wheelEvent(QWheelEvent *event)
+{
+    event->ignore();
 }
 
 void SliderLabel::_silent_clear_focus()

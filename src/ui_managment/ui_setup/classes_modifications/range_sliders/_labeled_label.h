@@ -50,6 +50,11 @@ public:
     void _update_size();
     void _silent_clear_focus();
 
+protected:
+    // The wheel is the slider's or the page's: stepping the label would change the number it
+    // shows without moving the slider, so every wheel step goes on to the parent.
+    void wheelEvent(QWheelEvent *event) override;
+
 private:
     struct Bounds
     {

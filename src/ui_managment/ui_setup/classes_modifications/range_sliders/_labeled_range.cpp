@@ -2,6 +2,9 @@
 
 #include "ui_managment/ui_setup/classes_modifications/range_sliders/_misc.h"
 
+#include <QtCore/QEvent>
+#include <QtCore/QScopedValueRollback>
+#include <QtGui/QWheelEvent>
 #include <QtWidgets/QBoxLayout>
 
 #include <algorithm>
@@ -122,6 +125,7 @@ QLabeledRangeSlider::QLabeledRangeSlider(const _RangeSliderBinding &binding, Qt:
 {
     setAttribute(Qt::WA_ShowWithoutActivating);
     _slider = _binding.create_slider();
+    _slider->installEventFilter(this);
     _binding.publish_signals(this);
 
     _min_label = _binding.create_label(this, nullptr, Qt::AlignLeft, [this](double value) { _min_label_edited(value); });
@@ -227,6 +231,24 @@ void QLabeledRangeSlider::resizeEvent(QResizeEvent *event)
     _reposition_labels();
 }
 
+void QLabeledRangeSlider::wheelEvent(QWheelEvent *event)
+{
+    event->ignore();
+}
+
+bool QLabeledRangeSlider::eventFilter(QObject *watched, QEvent *event)
+{
+    // An operation places the labels at once, but the relayout it causes (edge labels measured
+    // anew or hidden) only settles at a later turn of the event loop and moves the slider then.
+    const QEvent::Type type = event->type();
+    const bool slider_moved = watched == _slider && (type == QEvent::Resize || type == QEvent::Move);
+    const bool label_resized = type == QEvent::Resize && _handle_labels.contains(qobject_cast<SliderLabel *>(watched));
+    // A label shown by the placement itself delivers its pending resize then; its size is already final.
+    if ((slider_moved || label_resized) && !_placing_labels)
+        _reposition_labels();
+    return QAbstractSlider::eventFilter(watched, event);
+}
+
 void QLabeledRangeSlider::_add_labels(QBoxLayout *layout, bool inverted)
 {
     SliderLabel *first = inverted ? _max_label : _min_label;
@@ -245,6 +267,7 @@ void QLabeledRangeSlider::_reposition_labels()
     const QList<SliderLabel *> labels = _handle_labels;
     const qsizetype count = labels.size();
     const bool reversed = _slider->invertedAppearance();
+    const QScopedValueRollback placing(_placing_labels, true);
 
     std::optional<QPoint> previous;
     for (qsizetype visit = 0; visit < count; ++visit) {
@@ -325,6 +348,7 @@ void QLabeledRangeSlider::_rebuild_handle_labels()
             this, this, Qt::AlignCenter, [this, index](double value) { _binding.move_handle(_slider, value, index); });
         _binding.prepare_handle_label(this, label);
         connect(label, &QAbstractSpinBox::editingFinished, this, &QLabeledRangeSlider::editingFinished);
+        label->installEventFilter(this);
         label->setValue(values[n]);
         label->setVisible(_handle_label_position != LabelPosition::NoLabel);
         label->setAttribute(Qt::WA_TransparentForMouseEvents,

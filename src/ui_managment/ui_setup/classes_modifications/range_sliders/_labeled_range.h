@@ -1,5 +1,9 @@
 #pragma once
 
+// The typed signals here hide QAbstractSlider's integer ones on purpose: callers connect to the
+// typed names, and the integer ones are never emitted.
+// clazy:excludeall=overloaded-signal,overridden-signal
+
 #include "ui_managment/ui_setup/classes_modifications/range_sliders/_labeled_base.h"
 #include "ui_managment/ui_setup/classes_modifications/range_sliders/_labeled_label.h"
 #include "ui_managment/ui_setup/classes_modifications/range_sliders/_sliders.h"
@@ -45,7 +49,8 @@ class _RangeSliderBindingOf;
 class QLabeledRangeSlider : public _SliderProxy<QLabeledRangeSlider, QRangeSlider, QAbstractSlider>
 {
     Q_OBJECT
-    Q_PROPERTY(QBrush barColor READ _getBarColor WRITE _setBarColor)
+    // Set from style sheets; nobody observes it.
+    Q_PROPERTY(QBrush barColor READ _getBarColor WRITE _setBarColor) // clazy:exclude=qproperty-without-notify
 
     template <class, class, class>
     friend class _SliderProxy;
@@ -86,6 +91,13 @@ protected:
     QLabeledRangeSlider(const _RangeSliderBinding &binding, Qt::Orientation orientation, QWidget *parent);
 
     void resizeEvent(QResizeEvent *event) override;
+    // A wheel step the inner slider leaves unused, or one over a label or the room around the
+    // slider, goes on to the parent (a settings page's scroll area): the composite's own slider
+    // model is idle and must not take it.
+    void wheelEvent(QWheelEvent *event) override;
+    // Places the handle labels again whenever the layout moves or sizes the inner slider, or a
+    // handle label measures itself anew.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
     void _on_range_changed(double min, double max);
 
@@ -106,6 +118,7 @@ private:
     void _max_label_edited(double value);
 
     const _RangeSliderBinding &_binding;
+    bool _placing_labels = false;
 };
 
 // The labeled range slider over real values: every label shows two decimals unless told

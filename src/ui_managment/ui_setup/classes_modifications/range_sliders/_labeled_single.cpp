@@ -2,6 +2,7 @@
 
 #include "number_text.h"
 
+#include <QtGui/QWheelEvent>
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QStyle>
 
@@ -106,6 +107,11 @@ QLabeledSlider::QLabeledSlider(const _SingleSliderBinding &binding, Qt::Orientat
     _binding.connect_slider(this);
     connect(_label, &QAbstractSpinBox::editingFinished, this, &QLabeledSlider::editingFinished);
     setOrientation(orientation);
+}
+
+void QLabeledSlider::wheelEvent(QWheelEvent *event)
+{
+    event->ignore();
 }
 
 void QLabeledSlider::setOrientation(Qt::Orientation orientation)

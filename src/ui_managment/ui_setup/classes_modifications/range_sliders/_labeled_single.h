@@ -1,5 +1,9 @@
 #pragma once
 
+// The typed signals here hide QAbstractSlider's integer ones on purpose: callers connect to the
+// typed names, and the integer ones are never emitted.
+// clazy:excludeall=overloaded-signal,overridden-signal
+
 #include "ui_managment/ui_setup/classes_modifications/range_sliders/_labeled_base.h"
 #include "ui_managment/ui_setup/classes_modifications/range_sliders/_labeled_label.h"
 #include "ui_managment/ui_setup/classes_modifications/range_sliders/_sliders.h"
@@ -60,6 +64,10 @@ signals:
 
 protected:
     QLabeledSlider(const _SingleSliderBinding &binding, Qt::Orientation orientation, QWidget *parent);
+
+    // A wheel step the inner slider or the label leaves unused goes on to the parent: the
+    // composite's own slider model is idle and must not take it.
+    void wheelEvent(QWheelEvent *event) override;
 
     QSlider *_slider = nullptr;
     SliderLabel *_label = nullptr;

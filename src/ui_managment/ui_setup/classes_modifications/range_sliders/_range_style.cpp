@@ -79,9 +79,13 @@ double tickAlpha(const RangeSliderStyle &style)
     return realOrSystem(style, &RangeSliderStyle::tick_bar_alpha);
 }
 
+// Colour texts take any Unicode white space between their parts (a no-break space pasted from
+// a document included), while their numbers stay ASCII digits, which is all that reads as a number.
+constexpr QRegularExpression::PatternOptions colourOptions = QRegularExpression::UseUnicodePropertiesOption;
+
 const QString &numberPattern()
 {
-    static const QString number = QStringLiteral(R"(\d*\.?\d+)");
+    static const QString number = QStringLiteral(R"([0-9]*\.?[0-9]+)");
     return number;
 }
 
@@ -164,7 +168,7 @@ QSlider::add-page:vertical {
 const QRegularExpression &rgba_pattern()
 {
     static const QRegularExpression pattern(
-        QStringLiteral(R"(rgba?\((?<r>\d+),\s*(?<g>\d+),\s*(?<b>\d+),?\s*(?<a>\d+)?\))"));
+        QStringLiteral(R"(rgba?\((?<r>[0-9]+),\s*(?<g>[0-9]+),\s*(?<b>[0-9]+),?\s*(?<a>[0-9]+)?\))"), colourOptions);
     return pattern;
 }
 
@@ -172,7 +176,8 @@ const QRegularExpression &qlineargrad_pattern()
 {
     static const QRegularExpression pattern(QStringLiteral("qlineargradient\\(") + coordinate(QStringLiteral("x1"))
                                             + coordinate(QStringLiteral("y1")) + coordinate(QStringLiteral("x2"))
-                                            + coordinate(QStringLiteral("y2")) + stopsPattern());
+                                            + coordinate(QStringLiteral("y2")) + stopsPattern(),
+                                            colourOptions);
     return pattern;
 }
 
@@ -181,7 +186,8 @@ const QRegularExpression &qradial_pattern()
     static const QRegularExpression pattern(QStringLiteral("qradialgradient\\(") + coordinate(QStringLiteral("cx"))
                                             + coordinate(QStringLiteral("cy")) + coordinate(QStringLiteral("radius"))
                                             + coordinate(QStringLiteral("fx")) + coordinate(QStringLiteral("fy"))
-                                            + stopsPattern());
+                                            + stopsPattern(),
+                                            colourOptions);
     return pattern;
 }
 

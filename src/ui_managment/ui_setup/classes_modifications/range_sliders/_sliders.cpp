@@ -134,5 +134,6 @@ void QDoubleRangeSlider::_emitValueChanged()
 
 void QDoubleRangeSlider::_emitRangeChanged()
 {
-    Q_EMIT rangeChanged(minimum(), maximum());
+    // The real-valued bounds, not QRangeSlider's whole-number ones.
+    Q_EMIT rangeChanged(minimum(), maximum()); // clazy:exclude=skipped-base-method
 }

@@ -1,5 +1,9 @@
 #pragma once
 
+// The typed signals here hide QAbstractSlider's integer ones on purpose: callers connect to the
+// typed names, and the integer ones are never emitted.
+// clazy:excludeall=overloaded-signal,overridden-signal
+
 #include "ui_managment/ui_setup/classes_modifications/range_sliders/_generic_range_slider.h"
 #include "ui_managment/ui_setup/classes_modifications/range_sliders/_generic_slider.h"
 
@@ -93,7 +97,8 @@ Q_SIGNALS:
 
 protected:
     double _type_cast(double val) const override { return val; }
-    bool _accepts_limit(double) const override { return true; }
+    // Any finite real bound, not only those that fit QRangeSlider's whole numbers.
+    bool _accepts_limit(double limit) const override { return _GenericSlider::_accepts_limit(limit); } // clazy:exclude=skipped-base-method
     void _emitValueChanged() override;
     void _emitRangeChanged() override;
 };

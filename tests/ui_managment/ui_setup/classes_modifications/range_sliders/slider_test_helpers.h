@@ -4,8 +4,14 @@
 
 #include <QtCore/QStringList>
 #include <QtGui/QWheelEvent>
+#include <QtGui/QWindow>
+#include <QtTest/QTest>
 #include <QtTest/qtestspontaneevent.h>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QBoxLayout>
+#include <QtWidgets/QGroupBox>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
 
 #include <utility>
 
@@ -81,3 +87,57 @@ inline bool sendWheel(QWidget *target, QPoint angle, Qt::KeyboardModifiers modif
     qApp->notify(target, &ev);
     return ev.isAccepted();
 }
+
+// Turns the wheel by `notches` (positive: away from the user) over the point `pos` of the shown
+// top-level `window`, handing the event to its platform window as the window system does: Qt
+// picks the widget under the point and passes a step that widget leaves ignored to its parents.
+inline void wheelAt(QWidget *window, QPoint pos, int notches)
+{
+    const QPointF local(pos);
+    QWheelEvent ev(local, window->mapToGlobal(local), QPoint(), QPoint(0, 120 * notches), Qt::NoButton,
+                   Qt::NoModifier, Qt::NoScrollPhase, false);
+    QSpontaneKeyEvent::setSpontaneous(&ev);
+    qApp->notify(window->windowHandle(), &ev);
+}
+
+// The centre of `widget` in the coordinates of its top-level window.
+inline QPoint centreInWindow(const QWidget *widget)
+{
+    return widget->mapTo(widget->window(), widget->rect().center());
+}
+
+// A settings page: `control` in a group box between two tall spacers, in a scroll area that is
+// scrolled to show it, with room to scroll either way.
+class ScrollingPage
+{
+public:
+    explicit ScrollingPage(QWidget *control)
+    {
+        auto *content = new QWidget;
+        auto *column = new QVBoxLayout(content);
+        column->addSpacing(600);
+        auto *box = new QGroupBox;
+        (new QVBoxLayout(box))->addWidget(control);
+        column->addWidget(box);
+        column->addSpacing(600);
+        area.setWidgetResizable(true);
+        area.setWidget(content);
+        area.resize(420, 300);
+    }
+
+    bool show(QWidget *control)
+    {
+        area.show();
+        if (!QTest::qWaitForWindowExposed(&area))
+            return false;
+        area.ensureWidgetVisible(control);
+        QCoreApplication::processEvents();
+        return bar()->value() > 0 && bar()->value() < bar()->maximum();
+    }
+
+    QScrollBar *bar() const { return area.verticalScrollBar(); }
+    // How far one wheel step of `notches` scrolls the page.
+    int scrollFor(int notches) const { return -notches * QApplication::wheelScrollLines() * bar()->singleStep(); }
+
+    QScrollArea area;
+};

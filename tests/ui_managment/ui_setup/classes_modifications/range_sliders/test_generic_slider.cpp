@@ -214,8 +214,10 @@ private Q_SLOTS:
 
     void realSlidersAcceptWideRangesWithoutUndefinedScaling()
     {
+        // The widest finite range: its span overflows to infinity.
+        constexpr double kMax = std::numeric_limits<double>::max();
         QDoubleSlider s(Qt::Horizontal);
-        s.setRange(-kInf, kInf);
+        s.setRange(-kMax, kMax);
         s.setValue(5);
         const QStyleOptionSlider opt = s._styleOption();
         QCOMPARE(opt.minimum, 0);

@@ -1,5 +1,6 @@
 #include "ui_managment/ui_setup/classes_modifications/range_sliders/_labeled.h"
 
+#include "slider_test_helpers.h"
 #include "test_support.h"
 
 #include <QtCore/QPointer>
@@ -11,6 +12,7 @@
 #include <QtWidgets/QStyleFactory>
 
 #include <cmath>
+#include <functional>
 #include <optional>
 
 namespace {
@@ -58,7 +60,8 @@ QList<QWidget *> layout_order(QWidget &composite)
 
 // Where each handle label belongs: its offset from the handle centre, truncated toward zero,
 // then pushed clear of the label placed before it.
-QList<QPoint> expected_positions(RangeProbe &composite)
+template <class Composite>
+QList<QPoint> expected_positions(Composite &composite)
 {
     const bool horizontal = composite.orientation() == Qt::Horizontal;
     const LabelPosition where = composite.handleLabelPosition();
@@ -96,7 +99,8 @@ QList<QPoint> expected_positions(RangeProbe &composite)
     return result;
 }
 
-QList<QPoint> actual_positions(const RangeProbe &composite)
+template <class Composite>
+QList<QPoint> actual_positions(const Composite &composite)
 {
     QList<QPoint> result;
     for (const SliderLabel *label : composite._handle_labels)
@@ -118,7 +122,13 @@ QList<int> ints(std::initializer_list<int> values)
     return QList<int>(values);
 }
 
+// Where the wheel is turned over a labeled slider.
+enum class WheelSpot { Slider, HandleLabel, Margin };
+
 } // namespace
+
+Q_DECLARE_METATYPE(std::function<void(QLabeledRangeSlider &)>)
+Q_DECLARE_METATYPE(WheelSpot)
 
 class TestLabeledRange : public QObject
 {
@@ -142,6 +152,10 @@ private slots:
     void overlapGuardSpacesCloseLabels_data();
     void overlapGuardSpacesCloseLabels();
     void hiddenHandleLabelsKeepTheirPlaces();
+    void wheelStepsTheSliderCannotUseScrollThePage_data();
+    void wheelStepsTheSliderCannotUseScrollThePage();
+    void labelsFollowTheirHandlesOnceTheLayoutSettles_data();
+    void labelsFollowTheirHandlesOnceTheLayoutSettles();
 
     void handleCountRebuildsTheLabels();
     void replacedLabelWithAnOpenEditReportsNothing();
@@ -172,6 +186,7 @@ private slots:
 void TestLabeledRange::initTestCase()
 {
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QApplication::setWheelScrollLines(3);
 }
 
 void TestLabeledRange::init()
@@ -380,6 +395,138 @@ void TestLabeledRange::hiddenHandleLabelsKeepTheirPlaces()
     QCOMPARE(actual_positions(composite), before);
     for (SliderLabel *label : composite._handle_labels)
         QVERIFY(!label->isVisible());
+}
+
+void TestLabeledRange::wheelStepsTheSliderCannotUseScrollThePage_data()
+{
+    QTest::addColumn<WheelSpot>("spot");
+    QTest::addColumn<QList<int>>("start");
+    QTest::addColumn<int>("notches");
+    QTest::addColumn<QList<int>>("after");
+    QTest::addColumn<bool>("pageScrolls");
+
+    const QList<int> middle{-10, 10};
+    const QList<int> top{30, 50};
+    const QList<int> bottom{-50, -30};
+    QTest::newRow("slider moves up") << WheelSpot::Slider << middle << 1 << QList<int>{-7, 13} << false;
+    QTest::newRow("slider moves down from the maximum") << WheelSpot::Slider << top << -1 << QList<int>{27, 47}
+                                                        << false;
+    QTest::newRow("slider at the maximum, wheel up") << WheelSpot::Slider << top << 3 << top << true;
+    QTest::newRow("slider at the minimum, wheel down") << WheelSpot::Slider << bottom << -3 << bottom << true;
+    QTest::newRow("over a handle label") << WheelSpot::HandleLabel << middle << 3 << middle << true;
+    QTest::newRow("over the room left for the labels") << WheelSpot::Margin << middle << 3 << middle << true;
+}
+
+void TestLabeledRange::wheelStepsTheSliderCannotUseScrollThePage()
+{
+    QFETCH(WheelSpot, spot);
+    QFETCH(QList<int>, start);
+    QFETCH(int, notches);
+    QFETCH(QList<int>, after);
+    QFETCH(bool, pageScrolls);
+
+    auto *preset = new PresetLike;
+    ScrollingPage page(preset);
+    preset->setValue(start);
+    QVERIFY(page.show(preset));
+
+    QWidget *target = preset;
+    QPoint where = preset->mapTo(&page.area, QPoint(preset->width() - 3, 3));
+    if (spot == WheelSpot::Slider)
+        target = preset->slider();
+    else if (spot == WheelSpot::HandleLabel)
+        target = preset->handleLabels()[0];
+    if (target != preset)
+        where = centreInWindow(target);
+    QWidget *hit = page.area.childAt(where);
+    QVERIFY(hit == target || target->isAncestorOf(hit));
+
+    const int scrolled = page.bar()->value();
+    const double label = preset->handleLabels()[0]->value();
+    const int step = notches > 0 ? 1 : -1;
+    for (int i = 0; i < std::abs(notches); ++i)
+        wheelAt(&page.area, where, step);
+
+    QCOMPARE(preset->value(), after);
+    QCOMPARE(page.bar()->value(), scrolled + (pageScrolls ? page.scrollFor(notches) : 0));
+    QCOMPARE(preset->handleLabels()[0]->value(), label == start[0] ? double(after[0]) : label);
+    // The composite's own slider model is never moved by the wheel.
+    QCOMPARE(static_cast<QAbstractSlider *>(preset)->value(), 0);
+}
+
+using CompositeOp = std::function<void(QLabeledRangeSlider &)>;
+
+void TestLabeledRange::labelsFollowTheirHandlesOnceTheLayoutSettles_data()
+{
+    QTest::addColumn<bool>("real");
+    QTest::addColumn<CompositeOp>("op");
+
+    // Each of these changes the room the layout gives the inner slider, or a label's size, after
+    // the labels were placed.
+    const auto wide = [](QLabeledRangeSlider &c) { c.setRange(0, 1000000); };
+    QTest::newRow("setRange") << false << CompositeOp(wide);
+    QTest::newRow("setRange, then setValue") << false << CompositeOp([wide](QLabeledRangeSlider &c) {
+        wide(c);
+        c.setValue({200000, 800000});
+    });
+    QTest::newRow("forwarded setMaximum")
+        << false << CompositeOp([](QLabeledRangeSlider &c) { c.setMaximum(1000000); });
+    QTest::newRow("edge labels hidden")
+        << false << CompositeOp([](QLabeledRangeSlider &c) { c.setEdgeLabelMode(EdgeLabelMode::NoLabel); });
+    QTest::newRow("edge labels to value mode") << false << CompositeOp([wide](QLabeledRangeSlider &c) {
+        wide(c);
+        c.setEdgeLabelMode(EdgeLabelMode::LabelIsValue);
+    });
+    QTest::newRow("three handles") << false << CompositeOp([wide](QLabeledRangeSlider &c) {
+        wide(c);
+        c.setValue({10, 500000, 900000});
+    });
+    QTest::newRow("inverted appearance") << false << CompositeOp([wide](QLabeledRangeSlider &c) {
+        wide(c);
+        c.setInvertedAppearance(true);
+    });
+    QTest::newRow("labels below") << false << CompositeOp([wide](QLabeledRangeSlider &c) {
+        wide(c);
+        c.setHandleLabelPosition(LabelPosition::LabelsBelow);
+    });
+    QTest::newRow("tick marks below")
+        << false << CompositeOp([](QLabeledRangeSlider &c) { c.setTickPosition(QSlider::TicksBelow); });
+    QTest::newRow("vertical") << false << CompositeOp([wide](QLabeledRangeSlider &c) {
+        wide(c);
+        c.setOrientation(Qt::Vertical);
+    });
+    QTest::newRow("typed maximum") << false << CompositeOp([](QLabeledRangeSlider &c) {
+        auto &probe = static_cast<RangeProbe &>(c);
+        probe._max_label->setValue(1000000);
+        emit probe._max_label->editingFinished();
+    });
+    QTest::newRow("real: more decimals") << true << CompositeOp([](QLabeledRangeSlider &c) {
+        static_cast<DoubleRangeProbe &>(c).setDecimals(5);
+    });
+}
+
+void TestLabeledRange::labelsFollowTheirHandlesOnceTheLayoutSettles()
+{
+    QFETCH(bool, real);
+    QFETCH(CompositeOp, op);
+
+    const auto check = [&op](auto &composite) {
+        composite.resize(500, 60);
+        composite.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&composite));
+        QCOMPARE(actual_positions(composite), expected_positions(composite));
+        op(composite);
+        // The layout request that the change posted is handled at the event loop's next turn.
+        QCoreApplication::processEvents();
+        QCOMPARE(actual_positions(composite), expected_positions(composite));
+    };
+    if (real) {
+        DoubleRangeProbe composite;
+        check(composite);
+    } else {
+        RangeProbe composite;
+        check(composite);
+    }
 }
 
 void TestLabeledRange::handleCountRebuildsTheLabels()

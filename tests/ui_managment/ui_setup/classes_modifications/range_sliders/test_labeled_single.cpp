@@ -1,5 +1,6 @@
 #include "ui_managment/ui_setup/classes_modifications/range_sliders/_labeled.h"
 
+#include "slider_test_helpers.h"
 #include "test_support.h"
 
 #include <QtTest/QSignalSpy>
@@ -54,11 +55,14 @@ private slots:
     void typingMovesTheSlider_data();
     void typingMovesTheSlider();
     void innerSignalsReachTheComposite();
+    void wheelStepsTheSliderCannotUseScrollThePage_data();
+    void wheelStepsTheSliderCannotUseScrollThePage();
 };
 
 void TestLabeledSingle::initTestCase()
 {
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QApplication::setWheelScrollLines(3);
 }
 
 void TestLabeledSingle::init()
@@ -295,3 +299,50 @@ void TestLabeledSingle::innerSignalsReachTheComposite()
 
 QTEST_MAIN(TestLabeledSingle)
 #include "test_labeled_single.moc"
+
+void TestLabeledSingle::wheelStepsTheSliderCannotUseScrollThePage_data()
+{
+    QTest::addColumn<bool>("real");
+    QTest::addColumn<bool>("overLabel");
+    QTest::addColumn<double>("start");
+    QTest::addColumn<double>("after");
+    QTest::addColumn<bool>("pageScrolls");
+
+    QTest::newRow("slider moves") << false << false << 50.0 << 53.0 << false;
+    QTest::newRow("slider at the maximum") << false << false << 99.0 << 99.0 << true;
+    QTest::newRow("over the label") << false << true << 50.0 << 50.0 << true;
+    QTest::newRow("real: slider moves") << true << false << 50.0 << 50.03 << false;
+    QTest::newRow("real: slider at the maximum") << true << false << 99.0 << 99.0 << true;
+    QTest::newRow("real: over the label") << true << true << 50.0 << 50.0 << true;
+}
+
+void TestLabeledSingle::wheelStepsTheSliderCannotUseScrollThePage()
+{
+    QFETCH(bool, real);
+    QFETCH(bool, overLabel);
+    QFETCH(double, start);
+    QFETCH(double, after);
+    QFETCH(bool, pageScrolls);
+
+    const auto check = [&](auto *composite) {
+        ScrollingPage page(composite);
+        composite->setValue(start);
+        QVERIFY(page.show(composite));
+        QWidget *target = overLabel ? static_cast<QWidget *>(composite->_label) : composite->slider();
+        const QPoint where = centreInWindow(target);
+        QWidget *hit = page.area.childAt(where);
+        QVERIFY(hit == target || target->isAncestorOf(hit));
+
+        const int scrolled = page.bar()->value();
+        wheelAt(&page.area, where, 1);
+        QCOMPARE(double(composite->value()), after);
+        QCOMPARE(composite->_label->value(), after);
+        QCOMPARE(page.bar()->value(), scrolled + (pageScrolls ? page.scrollFor(1) : 0));
+        // The composite's own slider model is never moved by the wheel.
+        QCOMPARE(static_cast<QAbstractSlider *>(composite)->value(), 0);
+    };
+    if (real)
+        check(new DoubleSliderProbe);
+    else
+        check(new SliderProbe);
+}

@@ -25,7 +25,23 @@ struct AppSheet
     ~AppSheet() { qApp->setStyleSheet(QString()); }
 };
 
+// Opens the bar's rectangle, which the slider paints from its style record.
+class BarProbe : public QRangeSlider
+{
+public:
+    using QRangeSlider::QRangeSlider;
+    QRectF bar() const
+    {
+        QStyleOptionSlider opt = _styleOption();
+        return _barRect(opt);
+    }
+};
+
+enum class SheetPlace { Own, ParentBeforeSlider, OwnMonterey };
+
 } // namespace
+
+Q_DECLARE_METATYPE(SheetPlace)
 
 class TestRangeStyle : public QObject
 {
@@ -135,6 +151,13 @@ private Q_SLOTS:
         QTest::newRow("blank after the parenthesis") << "rgba( 10, 20, 30)" << QSlider::NoTicks << fallback;
         QTest::newRow("fractional alpha") << "rgba(10, 20, 30, 0.5)" << QSlider::NoTicks << fallback;
         QTest::newRow("nothing readable") << "not a colour" << QSlider::NoTicks << fallback;
+        // Any Unicode white space separates the numbers; only ASCII digits are numbers.
+        QTest::newRow("tab") << "rgb(10,\t20,\t30)" << QSlider::NoTicks << QColor(10, 20, 30);
+        QTest::newRow("no-break space") << "rgb(10,\u00A020,\u00A030)" << QSlider::NoTicks << QColor(10, 20, 30);
+        QTest::newRow("em, ideographic and narrow spaces") << "rgba(10,\u200320,\u300030,\u202F40)"
+                                                          << QSlider::NoTicks << QColor(10, 20, 30, 40);
+        QTest::newRow("line separator") << "rgb(10,\u202820, 30)" << QSlider::NoTicks << QColor(10, 20, 30);
+        QTest::newRow("digits of another script") << "rgb(\u0661\u0660, 20, 30)" << QSlider::NoTicks << fallback;
     }
 
     void fillTexts()
@@ -164,6 +187,9 @@ private Q_SLOTS:
             << QGradient::LinearGradient << QList<double>{0, 0, 1, 0};
         QTest::newRow("radial") << "qradialgradient(cx:0.5, cy:0.5, radius:0.4, fx:0.3, fy:0.2, " + stops
                                 << QGradient::RadialGradient << QList<double>{0.5, 0.5, 0.4, 0.3, 0.2};
+        QTest::newRow("linear, no-break spaces")
+            << "qlineargradient(x1:\u00A00,\u00A0y1:0, x2:1, y2:0, stop:0\u00A0#FF0000,\u00A0stop:1\u00A0#0000FF)"
+            << QGradient::LinearGradient << QList<double>{0, 0, 1, 0};
         QTest::newRow("spread first") << "qlineargradient(spread:pad, x1:0, y1:0, x2:1, y2:0, " + stops
                                       << QGradient::NoGradient << QList<double>{};
         QTest::newRow("negative coordinate") << "qlineargradient(x1:-1, y1:0, x2:1, y2:0, " + stops
@@ -275,6 +301,46 @@ private Q_SLOTS:
         QCOMPARE(slider->_style.thickness(option(Qt::Vertical)), vertical);
         QCOMPARE(slider->_style.has_stylesheet, hasSheet);
         QVERIFY(!slider->_style._macpatch);
+    }
+
+    void sheetsGivenBeforeTheFirstShowAreRead_data()
+    {
+        QTest::addColumn<SheetPlace>("place");
+        QTest::addColumn<double>("thickness");
+        QTest::addColumn<bool>("hasSheet");
+        QTest::addColumn<bool>("macpatch");
+        QTest::newRow("own sheet") << SheetPlace::Own << 10.0 << true << false;
+        QTest::newRow("parent's sheet, set before the slider exists") << SheetPlace::ParentBeforeSlider << 7.0 << true
+                                                                      << false;
+        QTest::newRow("own macOS patch sheet") << SheetPlace::OwnMonterey << 4.0 << false << true;
+    }
+
+    void sheetsGivenBeforeTheFirstShowAreRead()
+    {
+        QFETCH(SheetPlace, place);
+        QFETCH(double, thickness);
+        QFETCH(bool, hasSheet);
+        QFETCH(bool, macpatch);
+        // Nothing here has been shown or polished yet when its sheet is set.
+        QWidget window;
+        if (place == SheetPlace::ParentBeforeSlider)
+            window.setStyleSheet(QStringLiteral("QSlider::groove:horizontal { height: 7px }"));
+        auto *slider = new BarProbe(Qt::Horizontal, &window);
+        if (place == SheetPlace::Own)
+            slider->setStyleSheet(QStringLiteral("QSlider::groove:horizontal { height: 10px }"));
+        else if (place == SheetPlace::OwnMonterey)
+            slider->setStyleSheet(MONTEREY_SLIDER_STYLES_FIX);
+        slider->setGeometry(10, 10, 300, 40);
+        window.resize(320, 60);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        QCOMPARE(slider->_style.has_stylesheet, hasSheet);
+        QCOMPARE(slider->_style._macpatch, macpatch);
+        QCOMPARE(slider->bar().height(), thickness);
+        // Under a sheet the bar lies centred on the groove; under the patch no default shift applies.
+        const QStyleOptionSlider opt = slider->_styleOption();
+        QCOMPARE(slider->_style.offset(opt), 0.0);
     }
 
     void aStyleSheetTurnsTheDefaultsOff()
