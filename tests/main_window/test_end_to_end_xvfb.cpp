@@ -19,6 +19,7 @@
 #include <QtGui/QImage>
 #include <QtTest/QTest>
 #include <QtWidgets/QFrame>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QMainWindow>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QStackedWidget>
@@ -107,7 +108,8 @@ struct FormState
     bool resultsShown = false;
 };
 
-QPoint controlCentre(const FormState &state, QPushButton *(*control)(Ui_MainWindow &))
+template<typename Control>
+QPoint controlCentre(const FormState &state, Control control)
 {
     QMainWindow window;
     window.setWindowFlags(Qt::FramelessWindowHint);
@@ -122,8 +124,8 @@ QPoint controlCentre(const FormState &state, QPushButton *(*control)(Ui_MainWind
     window.show();
     if (!QTest::qWaitForWindowExposed(&window))
         return {};
-    QPushButton *button = control(ui);
-    return button->mapTo(&window, button->rect().center());
+    QWidget *widget = control(ui);
+    return widget->mapTo(&window, widget->rect().center());
 }
 
 } // namespace
@@ -279,11 +281,17 @@ private Q_SLOTS:
 private:
     // Writes the photo and the settings file, then starts the program on the display and waits
     // for its window.
-    void startProgram(QSize photo_size, int copies)
+    void startProgram(QSize photo_size, int copies, const QString &photo_name = PHOTO, QColor flat = QColor())
     {
         QVERIFY(QDir().mkpath(m_dir->filePath(QStringLiteral("photos"))));
-        m_photo = m_dir->filePath(QStringLiteral("photos/") + PHOTO);
-        QVERIFY(!writeTestImage(m_photo, photo_size.width(), photo_size.height()).isEmpty());
+        m_photo = m_dir->filePath(QStringLiteral("photos/") + photo_name);
+        if (flat.isValid()) {
+            QImage image(photo_size, QImage::Format_RGB32);
+            image.fill(flat);
+            QVERIFY(image.save(m_photo, nullptr, 95));
+        } else {
+            QVERIFY(!writeTestImage(m_photo, photo_size.width(), photo_size.height()).isEmpty());
+        }
         m_saving = m_dir->filePath(QStringLiteral("out"));
         QVERIFY(QDir().mkpath(m_saving));
         QVERIFY(QDir().mkpath(m_dir->filePath(QStringLiteral("work"))));
@@ -443,6 +451,29 @@ private Q_SLOTS:
         QCOMPARE(m_program.exitCode(), 0);
         QCOMPARE(eventNames(), QStringList({QStringLiteral("show_import_page"), QStringLiteral("app_opened"),
                                             QStringLiteral("app_closed")}));
+    }
+
+    // A photo of 48 megapixels is read whole by the program and shown on the "До" tab.
+    void largePhotoIsShown()
+    {
+        const QString import = QStandardPaths::findExecutable(QStringLiteral("import"));
+        if (import.isEmpty())
+            QSKIP("ImageMagick's import is needed to look at the window");
+        DRIVE(startProgram(QSize(8000, 6000), 1, QStringLiteral("large.jpg"), QColor(0, 200, 0)));
+        DRIVE(importThroughTheDialog());
+        const QPoint before = controlCentre({m_size, true}, [](Ui_MainWindow &ui) { return ui.photoPreviewBefore; });
+        const QString shot = m_dir->filePath(QStringLiteral("window.png"));
+        QColor shown;
+        QElapsedTimer clock;
+        clock.start();
+        do {
+            QTest::qWait(200);
+            QFile::remove(shot);
+            runTool(import, {QStringLiteral("-window"), m_window, shot}, m_x->name(), 20000);
+            shown = QImage(shot).pixelColor(before);
+        } while (shown.green() < 150 && clock.elapsed() < 20000);
+        QVERIFY2(shown.green() > 150 && shown.red() < 60 && shown.blue() < 60, qPrintable(shown.name()));
+        DRIVE(closeWithTheTitleBarButton());
     }
 
     // Closing while a copy is written neither cancels it nor starts the next: the copy is
