@@ -144,6 +144,7 @@ private:
     QSize m_size;
     QString m_photo;
     QString m_saving;
+    QString m_answerUpdateOffer;   // the key that answers the update offer, when one is made
 
     Ran xdotool(const QStringList &arguments, int limit_ms = 10000)
     {
@@ -269,6 +270,7 @@ private Q_SLOTS:
 
     void cleanup()
     {
+        m_answerUpdateOffer.clear();
         if (m_program.state() != QProcess::NotRunning) {
             m_program.kill();
             m_program.waitForFinished(10000);
@@ -313,6 +315,22 @@ private:
         started.start();
         m_program.start();
         QVERIFY(m_program.waitForStarted(10000));
+        if (!m_answerUpdateOffer.isEmpty()) {
+            // The update offer comes before the window: its box is the program's first window.
+            const QStringList box =
+                waitForWindows(m_program.processId(), [](const QStringList &w) { return w.size() == 1; }, 30000);
+            QCOMPARE(box.size(), 1);
+            QCOMPARE(xdotool({QStringLiteral("getwindowname"), box.constFirst()}).output,
+                     QStringLiteral("Обновление доступно"));
+            xdotool({QStringLiteral("windowfocus"), box.constFirst()});
+            QTest::qWait(200);
+            QVERIFY(xdotool({QStringLiteral("key"), m_answerUpdateOffer}).ok);
+            if (m_answerUpdateOffer == u"alt+y")
+                return;
+            const QString gone = box.constFirst();
+            QVERIFY(!waitForWindows(m_program.processId(), [gone](const QStringList &w) { return !w.contains(gone); }, 10000)
+                         .contains(gone));
+        }
 
         const QStringList first =
             waitForWindows(m_program.processId(), [](const QStringList &w) { return w.size() == 1; }, 30000);
@@ -474,6 +492,41 @@ private Q_SLOTS:
         } while (shown.green() < 150 && clock.elapsed() < 20000);
         QVERIFY2(shown.green() > 150 && shown.red() < 60 && shown.blue() < 60, qPrintable(shown.name()));
         DRIVE(closeWithTheTitleBarButton());
+    }
+
+    // The update offer in a real box: "No" leads on to the window, "Yes" hands over to the
+    // updater and ends the program without a window.
+    void updateOfferAnswered_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<bool>("updater");
+        QTest::newRow("No by Escape") << QStringLiteral("Escape") << false;
+        QTest::newRow("Yes") << QStringLiteral("alt+y") << true;
+    }
+
+    void updateOfferAnswered()
+    {
+        QFETCH(QString, key);
+        QFETCH(bool, updater);
+        m_server->setJsonReply(MANIFEST_PATH, R"({"version":"1.3.0","description":"Быстрее и лучше"})");
+        const QString marker = m_dir->filePath(QStringLiteral("updater-ran"));
+        QVERIFY(!writeShellScript(m_dir->filePath(QStringLiteral("app/Updater")),
+                                  "echo \"$#\" > '" + marker.toUtf8() + "'\n")
+                     .isEmpty());
+        m_answerUpdateOffer = key;
+        DRIVE(startProgram(PHOTO_SIZE, 1));
+        if (updater) {
+            QVERIFY2(m_program.waitForFinished(30000), "the program did not end after the hand-over");
+            QCOMPARE(m_program.exitCode(), 0);
+            QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(marker), 10000);
+            QCOMPARE(m_dir->readFile(QStringLiteral("updater-ran")), QByteArray("0\n"));
+            QCOMPARE(eventNames(), QStringList());
+            return;
+        }
+        QVERIFY(!QFileInfo::exists(marker));
+        DRIVE(closeWithTheTitleBarButton());
+        QCOMPARE(eventNames(), QStringList({QStringLiteral("show_import_page"), QStringLiteral("app_opened"),
+                                            QStringLiteral("app_closed")}));
     }
 
     // Closing while a copy is written neither cancels it nor starts the next: the copy is
