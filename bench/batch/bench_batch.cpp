@@ -4,6 +4,7 @@
 
 #include "main_window.h"
 #include "photo_processing/file_processing.h"
+#include "photo_processing/settings_exchange.h"
 #include "ui_managment/ui_setup/qt_designer_template/ui_qav_design.h"
 
 #include <QtCore/QDir>
@@ -180,6 +181,19 @@ void bench_batch(const QTemporaryDir &dir, const QString &photo, const QString &
     // Run twice, so that a change in the machine's load shows as a spread of the two figures.
     const double direct_seconds = run_directly(commands);
     const double direct_again_seconds = run_directly(commands);
+    // What the start spends on the settings file, and what each copy spends on it afterwards.
+    QElapsedTimer settings_clock;
+    settings_clock.start();
+    const std::optional<ProcessingSettings> record = get_current_settings(ui, window.coordinates);
+    const double unchanged_ms = settings_clock.nsecsElapsed() / 1e6;
+    settings_clock.restart();
+    const QByteArray bytes = settings_file_bytes(*record);
+    const double bytes_ms = settings_clock.nsecsElapsed() / 1e6;
+    settings_clock.restart();
+    if (!write_settings_file(*record))
+        std::fprintf(stderr, "settings write failed\n");
+    const double write_ms = settings_clock.nsecsElapsed() / 1e6;
+
     const QFileInfo settings_file(QStringLiteral("settings"));
     std::printf("%d copies of a %dx%d JPEG, every effect on, %d watermark places (settings file %.1f MB)\n", copies,
                 photo_width, photo_height, places, settings_file.size() / 1e6);
@@ -189,6 +203,8 @@ void bench_batch(const QTemporaryDir &dir, const QString &photo, const QString &
     std::printf("  ratio:                     %.3f (to the second run %.3f)\n", batch_seconds / direct_seconds,
                 batch_seconds / direct_again_seconds);
     std::printf("  the click that starts it:  %.1f ms\n", start_ms);
+    std::printf("  settings file: written whole %.1f ms (of which laying out the bytes %.1f ms), "
+                "skipped as unchanged %.2f ms\n", write_ms, bytes_ms, unchanged_ms);
     std::printf("  longest GUI stall:         %.1f ms (after the first job started: %.1f ms)\n",
                 longest_gap_ns / 1e6, longest_after_first_job_ns / 1e6);
     window.close();

@@ -1,6 +1,7 @@
 #include "window_fixture.h"
 
 #include "photo_processing/output_paths.h"
+#include "photo_processing/settings_exchange.h"
 
 #include <QtCore/QDateTime>
 #include <QtCore/QDir>
@@ -306,6 +307,10 @@ private Q_SLOTS:
             QVERIFY(!cell(w, row, 2).isEmpty());
         }
         QCOMPARE(m_env->events_since(before, 2), sorted({STARTED_EVENT, FINISHED_EVENT}));
+        // The copies skipped rewriting the unchanged record, and the file holds it.
+        const std::optional<ProcessingSettings> record = get_current_settings(*w.ui, w.coordinates);
+        QVERIFY(record);
+        QCOMPARE(m_env->dir.readFile(QStringLiteral("settings")), settings_file_bytes(*record));
     }
 
     void cancelDuringTheThirdOfSixCopies()

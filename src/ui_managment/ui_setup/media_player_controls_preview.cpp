@@ -18,8 +18,8 @@
 
 namespace {
 
-const QString cancel_icon = QStringLiteral(":/resources/svg_icons/close-circle.svg");
-const QString dice_icon = QStringLiteral(":/resources/svg_icons/perspective-dice-six-faces-random.svg");
+constexpr QLatin1String cancel_icon(":/resources/svg_icons/close-circle.svg");
+constexpr QLatin1String dice_icon(":/resources/svg_icons/perspective-dice-six-faces-random.svg");
 
 QString text(const char *source)
 {

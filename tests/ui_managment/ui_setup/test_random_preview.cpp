@@ -92,7 +92,7 @@ private Q_SLOTS:
         m_env = std::make_unique<Environment>();
         m_out = std::make_unique<OutputCapture>();
         MainWindow &w = m_env->open_window();
-        // The program's own scratch folder lies beside the test program and is shared with other tests.
+        // A scratch folder in the test's own folder, so every test starts from an empty one.
         w.temp_photos_folder = path(QStringLiteral("scratch/temp_photos"));
         m_photo = writeTestImage(path(QStringLiteral("photo.jpg")), 64, 48);
     }
