@@ -288,6 +288,28 @@ private Q_SLOTS:
             const QColor marked = meanColour(again, middle, 3);
             QVERIFY2(marked.red() - marked.green() > 25, qPrintable(marked.name()));
         }
+
+        // With the watermark file gone, the next start keeps no path and no places, and a batch
+        // asks for a watermark file instead of running.
+        m_session->window->close();
+        m_session->window.reset();
+        QVERIFY(QFile::remove(watermark));
+        {
+            OutputCapture output;
+            DRIVE(m_session->openWindow());
+            QVERIFY(output.lines().contains(QStringLiteral("Файл по пути ") + watermark + QStringLiteral(" не существует")));
+        }
+        QCOMPARE(ui().watermarkPathLine->text(), QString());
+        QVERIFY(m_session->window->coordinates.isEmpty());
+        QVERIFY(ui().addWatermarkStatus->isChecked());
+        DRIVE(m_session->importPhotos(ui().onBeginningImportPhotosButton, {PHOTOS.at(0).name}));
+        click(ui().savingSettingsButton);
+        click(ui().batchUniqueizationButton);
+        QCOMPARE(ui().photoSettingsStackedWidget->currentWidget(), ui().watermarkPage);
+        QCOMPARE(ui().batchUniqueizationButton->text(), QStringLiteral("Запуск"));
+        QCOMPARE(ui().resultingPhotosTableWidget->rowCount(), 0);
+        QVERIFY(!m_session->window->ffmpegIsBusy);
+        QCOMPARE(batchFolders(m_session->savingFolder()).size(), 2);
     }
 
     // Cancelled while its second copy is written: the first copy stays, the second is marked and
