@@ -415,6 +415,49 @@ private Q_SLOTS:
         QCOMPARE(QDir(QFileInfo(cell(table, 0, 0)).absolutePath()).entryList(QDir::Files).size(), 2);
     }
 
+    // The file dialog may stay open while a batch runs: the batch goes on under it, and what is
+    // imported then waits for the next batch.
+    void importWhileABatchRuns()
+    {
+        const QString large = QStringLiteral("large.png");
+        const QString later = QStringLiteral("later.jpg");
+        QVERIFY(makeTestImage(3000, 2000).save(m_session->photo(large)));
+        QVERIFY(writeFlatPhoto(m_session->photo(later), QSize(120, 90)));
+        DRIVE(m_session->openWindow());
+        DRIVE(m_session->importPhotos(ui().onBeginningImportPhotosButton, {large}));
+        DRIVE(m_session->chooseSavingFolder(m_session->savingFolder()));
+        DRIVE(m_session->setCopiesPerPhoto(3));
+        click(ui().batchUniqueizationButton);
+        QCOMPARE(ui().batchUniqueizationButton->text(), QStringLiteral("Остановить"));
+
+        bool finishedUnderTheDialog = false;
+        DialogAnswer answer;
+        answer.folder = m_session->photoFolder();
+        answer.typed = later;
+        whenModal<QFileDialog>([this, &answer, &finishedUnderTheDialog](QFileDialog *dialog) {
+            QTRY_COMPARE_WITH_TIMEOUT(ui().batchUniqueizationButton->text(), QStringLiteral("Запуск"), batch_time_limit_ms);
+            finishedUnderTheDialog = true;
+            fillFileDialog(dialog, &answer);
+        });
+        click(ui().importPageButton);
+        click(ui().importPhotosButton);
+        QVERIFY(finishedUnderTheDialog);
+        QVERIFY(answer.accepted);
+        QCOMPARE(ui().importedPhotosListWidget->count(), 2);
+        QTableWidget *table = ui().resultingPhotosTableWidget;
+        QCOMPARE(table->rowCount(), 3);
+        for (int row = 0; row < 3; ++row) {
+            QCOMPARE(cell(table, row, 1), QStringLiteral("Готово!"));
+            QVERIFY(cell(table, row, 0).endsWith(large));
+        }
+
+        DRIVE(m_session->setCopiesPerPhoto(1));
+        DRIVE(m_session->runBatchToItsEnd());
+        QCOMPARE(table->rowCount(), 2);
+        QVERIFY(cell(table, 1, 0).endsWith(later));
+        QCOMPARE(cell(table, 1, 1), QStringLiteral("Готово!"));
+    }
+
     // One job at a time: a preview refuses while a batch runs and a batch while a preview runs;
     // a second click on the preview button cancels it.
     void previewAndBatchTakeTurns()

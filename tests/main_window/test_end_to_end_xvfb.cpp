@@ -402,6 +402,9 @@ private Q_SLOTS:
     void oneCopyInARealWindow()
     {
         DRIVE(startProgram(PHOTO_SIZE, 1));
+        // The scratch folders lie beside the program, whatever its working directory.
+        QVERIFY(QFileInfo(m_dir->filePath(QStringLiteral("app/temp_photos"))).isDir());
+        QVERIFY(QFileInfo(m_dir->filePath(QStringLiteral("app/temp_thumbnails"))).isDir());
         DRIVE(importThroughTheDialog());
         DRIVE(startTheBatch());
 
