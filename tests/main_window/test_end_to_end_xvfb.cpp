@@ -283,7 +283,8 @@ private Q_SLOTS:
 private:
     // Writes the photo and the settings file, then starts the program on the display and waits
     // for its window.
-    void startProgram(QSize photo_size, int copies, const QString &photo_name = PHOTO, QColor flat = QColor())
+    void startProgram(QSize photo_size, int copies, const QString &photo_name = PHOTO, QColor flat = QColor(),
+                      bool watermark = false)
     {
         QVERIFY(QDir().mkpath(m_dir->filePath(QStringLiteral("photos"))));
         m_photo = m_dir->filePath(QStringLiteral("photos/") + photo_name);
@@ -301,6 +302,7 @@ private:
         stored.general.saving.saving_folder_path = m_saving;
         stored.general.saving.amount = copies;
         stored.general.add_noise.status = true;
+        stored.general.add_watermark.status = watermark;
         m_dir->writeFile(QStringLiteral("work/settings"), settings_file_bytes(stored));
 
         m_program.setProgram(m_dir->filePath(QStringLiteral("app/glimmerane")));
@@ -530,6 +532,34 @@ private Q_SLOTS:
         DRIVE(closeWithTheTitleBarButton());
         QCOMPARE(eventNames(), QStringList({QStringLiteral("show_import_page"), QStringLiteral("app_opened"),
                                             QStringLiteral("app_closed")}));
+    }
+
+    // The watermark editor is a window of its own; closing the main window while it is open
+    // still ends the program.
+    void closeWithTheEditorOpen()
+    {
+        DRIVE(startProgram(PHOTO_SIZE, 1, PHOTO, QColor(), true));
+        DRIVE(importThroughTheDialog());
+        QVERIFY(clickAt(m_window, controlCentre({m_size, true}, [](Ui_MainWindow &ui) { return ui.watermarkButton; })));
+        QTRY_VERIFY_WITH_TIMEOUT(eventNames().contains(QStringLiteral("show_watermark_page")), 10000);
+        QVERIFY(clickAt(m_window, controlCentre({m_size, true, [](Ui_MainWindow &ui) -> QWidget * { return ui.watermarkPage; }},
+                                                [](Ui_MainWindow &ui) { return ui.addWatermarkMaskButton; })));
+        const QString window = m_window;
+        const QStringList both =
+            waitForWindows(m_program.processId(), [](const QStringList &w) { return w.size() >= 2; }, 15000);
+        QVERIFY2(both.size() >= 2, "the watermark editor did not open");
+        QString editor;
+        for (const QString &id : both)
+            if (id != window)
+                editor = id;
+        QCOMPARE(xdotool({QStringLiteral("getwindowname"), editor}).output,
+                 QStringLiteral("Пожалуйста, выделите область для водяного знака"));
+
+        // The editor may cover part of the main window; bring that to the front first.
+        xdotool({QStringLiteral("windowraise"), m_window});
+        QTest::qWait(200);
+        DRIVE(closeWithTheTitleBarButton());
+        QCOMPARE(eventNames().constLast(), QStringLiteral("app_closed"));
     }
 
     // Closing while a copy is written neither cancels it nor starts the next: the copy is
