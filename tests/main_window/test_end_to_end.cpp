@@ -97,6 +97,11 @@ private:
         tick(ui().addNoiseStatus);
 
         click(ui().watermarkButton);
+        // The five menu buttons keep one of them checked: the one clicked last.
+        for (QPushButton *menu : {ui().importPageButton, ui().savingSettingsButton, ui().photoParametrsButton,
+                                  ui().photoEffectsButton, ui().watermarkButton})
+            QCOMPARE(menu->isChecked(), menu == ui().watermarkButton);
+        QCOMPARE(ui().photoSettingsStackedWidget->currentWidget(), ui().watermarkPage);
         tick(ui().addWatermarkStatus);
         tick(ui().rotateWatermarkStatus);
         tick(ui().opacityWatermarkStatus);
