@@ -22,7 +22,14 @@ using namespace window_driver;
 
 namespace {
 
-enum class Fault { PhotoDeletedAfterImport, CorruptJpeg, ReadOnlySavingFolder, FfmpegMissing, SettingsNotJson };
+enum class Fault {
+    PhotoDeletedAfterImport,
+    CorruptJpeg,
+    ReadOnlySavingFolder,
+    FfmpegMissing,
+    SettingsNotJson,
+    SettingsOfTheWrongKind,
+};
 
 const QString FIRST = QStringLiteral("first.png");
 const QString SECOND = QStringLiteral("second.jpg");
@@ -127,6 +134,8 @@ private Q_SLOTS:
             << Fault::FfmpegMissing << QStringList{FAILED, FAILED} << QList<bool>{false, false} << false << QString();
         QTest::newRow("settings file not JSON")
             << Fault::SettingsNotJson << QStringList{DONE, DONE} << QList<bool>{true, true} << true << QString();
+        QTest::newRow("settings of the wrong kind")
+            << Fault::SettingsOfTheWrongKind << QStringList{DONE, DONE} << QList<bool>{true, true} << true << QString();
     }
 
     void faultLeavesTheProgramRunning()
@@ -149,11 +158,20 @@ private Q_SLOTS:
         }
         if (fault == Fault::SettingsNotJson)
             QVERIFY(!session.dir.writeFile(QStringLiteral("settings"), "{\"general\": {\"saving\": ").isEmpty());
+        if (fault == Fault::SettingsOfTheWrongKind)
+            QVERIFY(!session.dir
+                         .writeFile(QStringLiteral("settings"),
+                                    R"({"general": {"saving": {"saving_folder_path": 5, "amount": "two"},
+                                        "brightness": [1, 2], "horizontal_flip": {"current_text": null},
+                                        "add_watermark": {"status": "yes", "coordinates": "many"}}})")
+                         .isEmpty());
 
         DRIVE(session.openWindow());
-        if (fault == Fault::SettingsNotJson) {
+        if (fault == Fault::SettingsNotJson)
             QVERIFY(output.lines().contains(QStringLiteral("Error readuing settings. Check the file format.")));
+        if (fault == Fault::SettingsNotJson || fault == Fault::SettingsOfTheWrongKind) {
             QCOMPARE(session.ui().SavingFolderLineEdit->text(), QString());
+            QCOMPARE(session.ui().createCopiesPerPhotoSpinBox->value(), 1);
         }
         DRIVE(session.importPhotos(session.ui().onBeginningImportPhotosButton, {FIRST, SECOND}));
         DRIVE(session.chooseSavingFolder(session.savingFolder()));
@@ -177,6 +195,7 @@ private Q_SLOTS:
             break;
         case Fault::CorruptJpeg:
         case Fault::SettingsNotJson:
+        case Fault::SettingsOfTheWrongKind:
             break;
         }
 
@@ -231,7 +250,7 @@ private Q_SLOTS:
         QVERIFY(session.window->isVisible());
         QCOMPARE(session.ui().batchUniqueizationButton->text(), QStringLiteral("Запуск"));
         QCOMPARE(digests(session.photoFolder()), before);
-        if (fault == Fault::SettingsNotJson) {
+        if (fault == Fault::SettingsNotJson || fault == Fault::SettingsOfTheWrongKind) {
             const nlohmann::json saved = nlohmann::json::parse(
                 session.dir.readFile(QStringLiteral("settings")).toStdString(), nullptr, false);
             QVERIFY(!saved.is_discarded());
