@@ -3,6 +3,7 @@
 #include "main_window.h"
 #include "ui_managment/ui_setup/qt_designer_template/ui_qav_design.h"
 
+#include <QtCore/QEvent>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QTabWidget>
@@ -16,9 +17,43 @@ void fit_into(QLabel *label, const QPixmap &picture)
     label->setPixmap(picture.scaled(label->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
 }
 
+// A label on a page that is not shown keeps its old size until the page is shown again, so a
+// picture fitted then would be cut or too small; this fits it again once the label has its size.
+class RefitOnResize : public QObject
+{
+public:
+    RefitOnResize(QLabel *label, const QPixmap &picture) : QObject(label), _label(label), _picture(picture)
+    {
+        label->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == _label && event->type() == QEvent::Resize)
+            fit_into(_label, _picture);
+        return false;
+    }
+
+private:
+    QLabel *_label;
+    const QPixmap &_picture;
+};
+
 } // namespace
 
-ImagePreviewControls::ImagePreviewControls(MainWindow &main_window) : _main_window(main_window) {}
+ImagePreviewControls::ImagePreviewControls(MainWindow &main_window)
+    : _main_window(main_window),
+      _before_refit(new RefitOnResize(main_window.ui->photoPreviewBefore, before_preview_pixmap)),
+      _after_refit(new RefitOnResize(main_window.ui->photoPreviewAfter, after_preview_pixmap))
+{
+}
+
+ImagePreviewControls::~ImagePreviewControls()
+{
+    // The labels outlive this object; their filters must not outlive the pixmaps they read.
+    delete _before_refit;
+    delete _after_refit;
+}
 
 void ImagePreviewControls::load_before_photo(const QString &photo_path)
 {

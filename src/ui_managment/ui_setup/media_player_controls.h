@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QtCore/QPointer>
 #include <QtCore/QString>
 #include <QtGui/QPixmap>
 
@@ -10,6 +11,9 @@ class ImagePreviewControls
 {
 public:
     explicit ImagePreviewControls(MainWindow &main_window);
+    ~ImagePreviewControls();
+    ImagePreviewControls(const ImagePreviewControls &) = delete;
+    ImagePreviewControls &operator=(const ImagePreviewControls &) = delete;
 
     // View (media_player_controls.cpp).
     void load_before_photo(const QString &photo_path);
@@ -30,6 +34,9 @@ public:
 
 private:
     MainWindow &_main_window;
+    // Refit a label whenever it is laid out anew; they refer to the pixmaps above.
+    QPointer<QObject> _before_refit;
+    QPointer<QObject> _after_refit;
     // Counts preview starts; a job's report carries its number, so the late report of a
     // cancelled preview leaves a newer one alone.
     quint64 _preview_generation = 0;

@@ -1,7 +1,9 @@
 #include "photo_window_fixture.h"
 
 #include <QtTest/QTest>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QLayout>
+#include <QtWidgets/QStackedWidget>
 
 using namespace photo_test;
 
@@ -280,6 +282,37 @@ private Q_SLOTS:
         QCOMPARE(w().ui().photoPreviewBefore->pixmap().isNull(), !shownBefore);
         QCOMPARE(tabs()->currentIndex(), 0);
         QVERIFY(!tabs()->isTabEnabled(1));
+    }
+
+    // The result's label lies on a page that was never shown, so its size is not the one it
+    // will be seen at; the picture must still fit the label as the user sees it.
+    void result_fits_the_label_it_is_seen_in()
+    {
+        MainWindow &window = w().main();
+        QVERIFY(test_support::showActive(window));
+        const QString photo = w().photo(QStringLiteral("wide.png"), QSize(800, 600));
+        // As an import does: the work screen first, then the photo.
+        window.ui->mainStackedWidget->setCurrentWidget(window.ui->allFunctionalityPage);
+        window.ui->photoPreviewStackedWidget->setCurrentWidget(window.ui->photoPreviewPageInWidget);
+        QCoreApplication::processEvents();
+        window.set_current_photo(photo);
+
+        const auto fits = [](const QLabel *label) {
+            const QSize shown = label->pixmap().size();
+            const QSize room = label->size();
+            return !shown.isEmpty() && shown.width() <= room.width() && shown.height() <= room.height()
+                && (shown.width() == room.width() || shown.height() == room.height());
+        };
+        QTRY_VERIFY(fits(window.ui->photoPreviewBefore));
+        view().load_after_photo(photo);
+        QTRY_VERIFY(fits(window.ui->photoPreviewAfter));
+
+        // A resize while "До" is shown refits the result too, once its page is seen again.
+        tabs()->setCurrentIndex(0);
+        window.resize(window.width() + 120, window.height() + 80);
+        QTRY_VERIFY(fits(window.ui->photoPreviewBefore));
+        tabs()->setCurrentIndex(1);
+        QTRY_VERIFY(fits(window.ui->photoPreviewAfter));
     }
 
     void unreadable_result_keeps_the_previous_result()
