@@ -10,6 +10,7 @@
 #include "ui_managment/ui_setup/qt_designer_template/ui_watermark.h"
 #include "watermark/watermark_core.h"
 
+#include <QtCore/QPointer>
 #include <QtCore/QRegularExpression>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>

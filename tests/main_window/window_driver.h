@@ -15,8 +15,9 @@
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
-#include <QtCore/QPointer>
+#include <QtCore/QFileInfo>
 #include <QtCore/QTimer>
+#include <QtGui/QFileSystemModel>
 #include <QtGui/QImage>
 #include <QtTest/QTest>
 #include <QtWidgets/QAbstractButton>
@@ -24,7 +25,6 @@
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QDialogButtonBox>
 #include <QtWidgets/QFileDialog>
-#include <QtGui/QFileSystemModel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QSpinBox>
@@ -33,6 +33,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -108,16 +109,11 @@ struct DialogAnswer
     QStringList selected;   // filled in: what the dialog reported before it was accepted
     bool seen = false;
     bool accepted = false;
-    bool cancel = false;
 };
 
 inline void fillFileDialog(QFileDialog *dialog, DialogAnswer *answer)
 {
     answer->seen = true;
-    if (answer->cancel) {
-        dialog->reject();
-        return;
-    }
     if (!answer->folder.isEmpty()) {
         // The view of a new folder is filled on another thread; typed names are matched against it.
         QEventLoop loaded;
@@ -138,9 +134,13 @@ inline void fillFileDialog(QFileDialog *dialog, DialogAnswer *answer)
     name_field->selectAll();
     typeText(name_field, answer->typed);
     answer->selected = dialog->selectedFiles();
+    // A name that does not exist would be answered with a modal warning no one closes.
+    const bool all_exist = !answer->selected.isEmpty()
+        && std::all_of(answer->selected.cbegin(), answer->selected.cend(),
+                       [](const QString &path) { return QFileInfo::exists(path); });
     auto *buttons = dialog->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
     QPushButton *accept = buttons ? buttons->button(QDialogButtonBox::Open) : nullptr;
-    if (accept && accept->isEnabled())
+    if (all_exist && accept && accept->isEnabled())
         QTest::mouseClick(accept, Qt::LeftButton);
     answer->accepted = !dialog->isVisible();
     if (!answer->accepted)
