@@ -516,6 +516,33 @@ private Q_SLOTS:
         QCOMPARE(m_session->eventNamesFrom(before), expected);
     }
 
+    // Usage events never hold the window up, however slowly the collection server answers;
+    // only the close waits until they are answered.
+    void slowCollectionServerNeverHoldsTheWindow()
+    {
+        ScriptedReply slow;
+        slow.status = 204;
+        slow.delayMs = 3000;
+        m_session->server.setReply("/mp/collect", slow);
+        QElapsedTimer clock;
+        clock.start();
+        DRIVE(m_session->openWindow());
+        QVERIFY2(clock.elapsed() < 2500, qPrintable(QString::number(clock.elapsed())));
+        clock.restart();
+        for (QPushButton *menu : {ui().savingSettingsButton, ui().photoParametrsButton, ui().photoEffectsButton,
+                                  ui().watermarkButton, ui().importPageButton})
+            click(menu);
+        QVERIFY2(clock.elapsed() < 2500, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY(m_session->eventNames().size() < 7);
+
+        clock.restart();
+        click(ui().headerExitButton);
+        QVERIFY(!m_session->window->isVisible());
+        QVERIFY2(clock.elapsed() >= 2000, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(m_session->eventNames().size(), 8);
+        QCOMPARE(m_session->eventNames().constLast(), QStringLiteral("app_closed"));
+    }
+
     // The preview draws one variant of the current photo and shows it on "После".
     void previewShownOnTheAfterTab()
     {
