@@ -2,6 +2,7 @@
 // list keeps), and the refit of a 24-megapixel before and after picture at one window resize.
 // The photos are made here, in a temporary folder, by ffmpeg when it is installed, else by Qt.
 #include "main_window.h"
+#include "process_memory.h"
 #include "ui_managment/ui_functions/photo_importer.h"
 #include "ui_managment/ui_functions/photo_reading.h"
 #include "ui_managment/ui_setup/media_player_controls.h"
@@ -30,18 +31,6 @@ namespace {
 constexpr int kPhotoCount = 100;
 constexpr QSize kListPhoto(4000, 3000);    // 12 megapixels
 constexpr QSize kViewPhoto(6000, 4000);    // 24 megapixels
-
-double status_mib(const char *key)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(key))
-            return line.mid(static_cast<qsizetype>(qstrlen(key))).trimmed().split(' ').first().toDouble() / 1024.0;
-    }
-    return -1;
-}
 
 // Frames of a moving test pattern, each one different, as JPEG files photo_000.jpg, ...
 bool make_photos_with_ffmpeg(const QString &folder)
@@ -109,16 +98,16 @@ int main(int argc, char **argv)
     QCoreApplication::processEvents();
 
     malloc_trim(0);
-    const double before = status_mib("VmRSS:");
+    const double before = bench::status_mib("VmRSS:");
     QElapsedTimer clock;
     clock.start();
     for (const QString &file : files)
         window.photo_importer->add_photo_to_list(file);
     const double import_ms = double(clock.nsecsElapsed()) / 1e6;
     QCoreApplication::processEvents();   // the list paints its icons once
-    const double after_peak = status_mib("VmHWM:");
+    const double after_peak = bench::status_mib("VmHWM:");
     malloc_trim(0);
-    const double after = status_mib("VmRSS:");
+    const double after = bench::status_mib("VmRSS:");
     std::printf("add_photo_to_list, %d photos of 12 MP: %.0f ms in all (%.1f ms each)\n", kPhotoCount, import_ms,
                 import_ms / kPhotoCount);
     std::printf("  resident memory: %.1f MiB before, %.1f MiB after, %.1f MiB added (peak of the process %.1f MiB)\n",

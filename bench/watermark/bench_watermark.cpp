@@ -1,4 +1,5 @@
 // Brushing, place-set and undo-memory figures of the watermark editor on a 24-megapixel photo.
+#include "process_memory.h"
 #include "watermark/watermark_core.h"
 
 #include <QtCore/QElapsedTimer>
@@ -16,26 +17,6 @@ namespace {
 
 constexpr QSize kPhoto(6000, 4000);
 constexpr QSize kCanvas(1500, 1000); // shown at a quarter: brush 99 is a disk of radius 198
-
-// Resident and peak resident memory of the process in MiB, from /proc/self/status.
-double status_mib(const char *key)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(key))
-            return line.mid(static_cast<qsizetype>(qstrlen(key))).trimmed().split(' ').first().toDouble() / 1024.0;
-    }
-    return -1;
-}
-
-void reset_peak_memory()
-{
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (clear.open(QIODevice::WriteOnly))
-        clear.write("5");
-}
 
 void mouse(QWidget *canvas, QEvent::Type type, QPoint pos, Qt::MouseButton button, Qt::MouseButtons held)
 {
@@ -109,7 +90,7 @@ int main(int argc, char **argv)
             return 1;
     }
 
-    const double before_load = status_mib("VmRSS:");
+    const double before_load = bench::status_mib("VmRSS:");
     auto canvas = PaintLabel::create(path);
     if (!canvas)
         return 1;
@@ -117,7 +98,7 @@ int main(int argc, char **argv)
     canvas->show();
     QCoreApplication::processEvents();
     canvas->set_brush_size(99);
-    const double loaded = status_mib("VmRSS:");
+    const double loaded = bench::status_mib("VmRSS:");
     std::printf("photo %dx%d shown at %dx%d, scale %.2f, brush 99 = radius %d photo pixels\n", kPhoto.width(),
                 kPhoto.height(), canvas->pixmap().width(), canvas->pixmap().height(), canvas->scale_x(),
                 int(canvas->get_scaled_brush_size() / 2));
@@ -139,20 +120,20 @@ int main(int argc, char **argv)
                 times.mean(), times.quantile(0.5), times.quantile(0.99), times.quantile(1.0), times.ms.size());
     std::printf("stroke release (exact rescale of the photo): up to %.1f ms\n", release_ms);
 
-    reset_peak_memory();
-    const double before_places = status_mib("VmRSS:");
+    bench::reset_peak_memory();
+    const double before_places = bench::status_mib("VmRSS:");
     QElapsedTimer timer;
     timer.start();
     const QList<QPoint> places = canvas->get_coordinates();
     const double places_ms = timer.nsecsElapsed() / 1e6;
-    const double peak = status_mib("VmHWM:");
+    const double peak = bench::status_mib("VmHWM:");
     const double list_mib = places.size() * double(sizeof(QPoint)) / (1024.0 * 1024.0);
     std::printf("get_coordinates after %d strokes over the whole photo: %lld places in %.0f ms; "
                 "peak %.0f MiB above the painted canvas, of which the returned list is %.0f MiB\n",
                 strokes, static_cast<long long>(places.size()), places_ms, peak - before_places, list_mib);
 
     // Twenty more strokes, each a long diagonal drag.
-    const double before_strokes = status_mib("VmRSS:");
+    const double before_strokes = bench::status_mib("VmRSS:");
     const qint64 undo_before = undo_bytes(*canvas);
     for (int s = 0; s < 20; ++s) {
         std::vector<QPoint> diagonal;
@@ -162,7 +143,7 @@ int main(int argc, char **argv)
     }
     std::printf("20 diagonal strokes: undo history grew by %.0f MiB, resident memory by %.0f MiB "
                 "(a full copy per stroke would be %.0f MiB)\n",
-                (undo_bytes(*canvas) - undo_before) / (1024.0 * 1024.0), status_mib("VmRSS:") - before_strokes,
+                (undo_bytes(*canvas) - undo_before) / (1024.0 * 1024.0), bench::status_mib("VmRSS:") - before_strokes,
                 20.0 * kPhoto.width() * kPhoto.height() * 4 / (1024.0 * 1024.0));
     return 0;
 }

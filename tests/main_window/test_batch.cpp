@@ -25,7 +25,6 @@ const QString CANCELED_EVENT = QStringLiteral("batch_photo_uniqueization_cancele
 const QString FINISHED_EVENT = QStringLiteral("batch_photo_uniqueization_finished");
 
 // Stand-ins for ffmpeg; "$3" is the photo and the last argument the copy.
-const QByteArray LAST_ARGUMENT = "for a in \"$@\"; do out=$a; done\n";
 const QByteArray COPYING = LAST_ARGUMENT + "printf '%s\\n' \"$3\" >> jobs.txt\ncp \"$3\" \"$out\"\n";
 // Runs until the job is stopped, or until the test removes the file "hold".
 const QByteArray LOOP_UNTIL_KILLED = "touch hold; while [ -f hold ]; do echo frame >&2; sleep 0.05; done\n";

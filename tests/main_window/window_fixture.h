@@ -23,6 +23,9 @@ namespace window_fixture {
 
 using namespace test_support;
 
+// The start of every stand-in for ffmpeg: "$out" is the last argument, the copy to write.
+inline const QByteArray LAST_ARGUMENT = "for a in \"$@\"; do out=$a; done\n";
+
 inline QStringList sorted(QStringList names)
 {
     names.sort();

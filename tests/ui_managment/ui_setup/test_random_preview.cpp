@@ -24,7 +24,6 @@ const QString BATCH_RUNS = QStringLiteral("Пожалуйста, подожди�
 
 // Stand-ins for ffmpeg; "$3" is the photo and the last argument the output file. While the file
 // "slow" is in the working folder the job goes on until it is stopped.
-const QByteArray LAST_ARGUMENT = "for a in \"$@\"; do out=$a; done\n";
 const QByteArray COPY_OR_HANG = LAST_ARGUMENT + "if [ -f slow ]; then touch hanging; fi\n"
                                                 "while [ -f slow ]; do echo frame >&2; sleep 0.05; done\n"
                                                 "cp \"$3\" \"$out\"\n";
