@@ -100,7 +100,10 @@ private Q_SLOTS:
         WindowTestFixture fixture;
         OutputCapture out;
         MainWindow window(QStringLiteral("1.2.0"));
-        QCOMPARE(out.lines().value(0), QStringLiteral("File settings was not found. Default settings will be used."));
+        // The analytics thread writes each event it sends whenever it gets to it.
+        QStringList lines = out.lines();
+        lines.removeIf([](const QString &line) { return line.startsWith(QLatin1String("{\"client_id\"")); });
+        QCOMPARE(lines.value(0), QStringLiteral("File settings was not found. Default settings will be used."));
         out.stop();
         Ui_MainWindow &ui = *window.ui;
 
