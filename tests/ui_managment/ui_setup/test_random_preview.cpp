@@ -69,6 +69,15 @@ private:
 
     void make_slow() { m_env->dir.writeFile(QStringLiteral("slow"), ""); }
 
+    // The photo current and an ffmpeg that runs until its job is stopped.
+    MainWindow &window_with_a_hanging_ffmpeg()
+    {
+        installFakeFfmpeg(COPY_OR_HANG);
+        make_slow();
+        window().set_current_photo(m_photo);
+        return window();
+    }
+
     bool wait_hanging()
     {
         const bool up = QTest::qWaitFor([this] { return QFile::exists(path(QStringLiteral("hanging"))); }, 20000);
@@ -202,10 +211,7 @@ private Q_SLOTS:
 
     void secondClickCancels()
     {
-        installFakeFfmpeg(COPY_OR_HANG);
-        make_slow();
-        MainWindow &w = window();
-        w.set_current_photo(m_photo);
+        MainWindow &w = window_with_a_hanging_ffmpeg();
         preview().toggle_random_parameters_and_preview();
         QVERIFY(wait_hanging());
         const std::shared_ptr<Worker> worker = w.current_worker;
@@ -284,10 +290,7 @@ private Q_SLOTS:
 
     void batchAndPreviewRefuseEachOther()
     {
-        installFakeFfmpeg(COPY_OR_HANG);
-        make_slow();
-        MainWindow &w = window();
-        w.set_current_photo(m_photo);
+        MainWindow &w = window_with_a_hanging_ffmpeg();
 
         preview().toggle_random_parameters_and_preview();
         QVERIFY(wait_hanging());
@@ -315,10 +318,7 @@ private Q_SLOTS:
 
     void cancelledBatchReportKeepsThePreviewsLock()
     {
-        installFakeFfmpeg(COPY_OR_HANG);
-        make_slow();
-        MainWindow &w = window();
-        w.set_current_photo(m_photo);
+        MainWindow &w = window_with_a_hanging_ffmpeg();
         start_batch(2);
         QVERIFY(wait_hanging());
         // Cancel, and start a preview before the stopped copy's report is handled.
@@ -338,10 +338,7 @@ private Q_SLOTS:
 
     void cancelledPreviewReportKeepsTheBatchsLock()
     {
-        installFakeFfmpeg(COPY_OR_HANG);
-        make_slow();
-        MainWindow &w = window();
-        w.set_current_photo(m_photo);
+        MainWindow &w = window_with_a_hanging_ffmpeg();
         preview().toggle_random_parameters_and_preview();
         QVERIFY(wait_hanging());
         // Cancel, and start a batch before the stopped preview's report is handled.
