@@ -168,6 +168,18 @@ private:
         return {};
     }
 
+    // A second visible window of the program beside its main window (a dialog, the editor), or
+    // nothing when none came in time.
+    QString waitForSecondWindow()
+    {
+        const QStringList windows =
+            waitForWindows(m_program.processId(), [](const QStringList &w) { return w.size() >= 2; }, 15000);
+        for (const QString &id : windows)
+            if (id != m_window)
+                return id;
+        return {};
+    }
+
     // Where the window is on the screen, and its size.
     QRect windowGeometry(const QString &window)
     {
@@ -348,13 +360,8 @@ private:
     void importThroughTheDialog()
     {
         QVERIFY(clickAt(m_window, controlCentre({m_size}, [](Ui_MainWindow &ui) { return ui.onBeginningImportPhotosButton; })));
-        const QStringList withDialog =
-            waitForWindows(m_program.processId(), [](const QStringList &w) { return w.size() >= 2; }, 15000);
-        QVERIFY2(withDialog.size() >= 2, "no file dialog");
-        QString dialog;
-        for (const QString &id : withDialog)
-            if (id != m_window)
-                dialog = id;
+        const QString dialog = waitForSecondWindow();
+        QVERIFY2(!dialog.isEmpty(), "no file dialog");
         xdotool({QStringLiteral("windowfocus"), dialog});
         QTest::qWait(200);
         QVERIFY(xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), m_photo}, 30000).ok);
@@ -544,14 +551,8 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(eventNames().contains(QStringLiteral("show_watermark_page")), 10000);
         QVERIFY(clickAt(m_window, controlCentre({m_size, true, [](Ui_MainWindow &ui) -> QWidget * { return ui.watermarkPage; }},
                                                 [](Ui_MainWindow &ui) { return ui.addWatermarkMaskButton; })));
-        const QString window = m_window;
-        const QStringList both =
-            waitForWindows(m_program.processId(), [](const QStringList &w) { return w.size() >= 2; }, 15000);
-        QVERIFY2(both.size() >= 2, "the watermark editor did not open");
-        QString editor;
-        for (const QString &id : both)
-            if (id != window)
-                editor = id;
+        const QString editor = waitForSecondWindow();
+        QVERIFY2(!editor.isEmpty(), "the watermark editor did not open");
         QCOMPARE(xdotool({QStringLiteral("getwindowname"), editor}).output,
                  QStringLiteral("Пожалуйста, выделите область для водяного знака"));
 
