@@ -75,12 +75,6 @@ class TestMainWindow : public QObject
 private:
     QTemporaryDir m_cache;
 
-    void closeQuietly(MainWindow &window)
-    {
-        OutputCapture quiet;
-        window.close();
-    }
-
 private Q_SLOTS:
     void initTestCase()
     {

@@ -71,10 +71,7 @@ private Q_SLOTS:
 
     void cleanup()
     {
-        {
-            OutputCapture quiet;
-            m_window->close();
-        }
+        closeQuietly(*m_window);
         m_window.reset();
         m_fixture.reset();
     }

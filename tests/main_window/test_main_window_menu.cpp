@@ -63,12 +63,6 @@ class TestMainWindowMenu : public QObject
 private:
     UrlCatcher m_catcher;
 
-    void closeQuietly(MainWindow &window)
-    {
-        OutputCapture quiet;
-        window.close();
-    }
-
 private Q_SLOTS:
     void initTestCase()
     {

@@ -22,6 +22,13 @@ namespace test_support {
 
 // A working folder of its own and the analytics component sending to a loopback server, with a
 // stored identity so that no first-start lookup is made. Usage events are read from the server.
+// Closes a window without its close lines (event sends, the stopped analytics thread) in the log.
+inline void closeQuietly(QWidget &window)
+{
+    OutputCapture quiet;
+    window.close();
+}
+
 class WindowTestFixture
 {
 public:
@@ -35,12 +42,20 @@ public:
         ScriptedReply collected;
         collected.status = 204;
         server.setReply("/mp/collect", collected);
+        startAnalytics();
+    }
+
+    // Starts the analytics thread with its events going to this fixture's server; again after a
+    // stop_event_loop() too.
+    void startAnalytics()
+    {
         AnalyticsEndpoints endpoints;
         endpoints.collection_url = server.url(QStringLiteral("/mp/collect"));
         endpoints.api_secret = QStringLiteral("secret");
         endpoints.measurement_id = QStringLiteral("G-TEST");
         endpoints.public_ip_url = HttpTestServer::closedPortUrl();
         endpoints.identity_webhook_url = HttpTestServer::closedPortUrl();
+        OutputCapture quiet;
         initialize_analytics(endpoints);
     }
 

@@ -74,7 +74,7 @@ public:
         for (qsizetype i = m_taken; i < requests.size(); ++i)
             events.append(parse(requests.at(i).body));
         m_taken = requests.size();
-        restart_analytics();
+        m_fixture.startAnalytics();
         return events;
     }
 
@@ -113,18 +113,6 @@ public:
     }
 
 private:
-    void restart_analytics()
-    {
-        AnalyticsEndpoints endpoints;
-        endpoints.collection_url = m_fixture.server.url(QStringLiteral("/mp/collect"));
-        endpoints.api_secret = QStringLiteral("secret");
-        endpoints.measurement_id = QStringLiteral("G-TEST");
-        endpoints.public_ip_url = test_support::HttpTestServer::closedPortUrl();
-        endpoints.identity_webhook_url = test_support::HttpTestServer::closedPortUrl();
-        test_support::OutputCapture quiet;
-        initialize_analytics(endpoints);
-    }
-
     static UsageEvent parse(const QByteArray &body)
     {
         UsageEvent event;

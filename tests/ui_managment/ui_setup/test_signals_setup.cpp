@@ -43,8 +43,7 @@ private Q_SLOTS:
         QTest::qWait(100);
         QCOMPARE(fixture.eventNames().size(), 2);
         QVERIFY(window->isVisible());
-        OutputCapture quiet;
-        window->close();
+        closeQuietly(*window);
     }
 };
 
