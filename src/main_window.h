@@ -66,8 +66,9 @@ public:
     void start_batch_uniqueization();
     void process_next_file();
     void cancel_batch_processing();
-    // `success` is the job's own report: a copy that was not written reads as an error.
-    void on_worker_finished(int row_index, const QString &output_file, bool success);
+    // `outcome` is the job's own report: a copy that was not written reads as an error, and its
+    // status cell tells why.
+    void on_worker_finished(int row_index, const QString &output_file, const JobOutcome &outcome);
     void finalize_batch_uniqueization();
 
     void show_header_menu();
@@ -130,6 +131,8 @@ public:
     quint64 batch_generation = 0;
     // Output paths given to this batch's rows, so that no two copies share a file.
     QSet<QString> batch_output_paths;
+    // Folders this batch created, outermost first; those still empty go when it ends or is cancelled.
+    QStringList batch_created_folders;
 
     bool resizing = false;
     bool _dragging = false;

@@ -11,6 +11,8 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDateTime>
 #include <QtCore/QDir>
+#include <QtCore/QFileInfo>
+#include <QtGui/QTextDocument>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QFrame>
 #include <QtWidgets/QLineEdit>
@@ -29,11 +31,76 @@ QString text(const char *source)
     return QCoreApplication::translate("MainWindow", source);
 }
 
-void set_centred(QTableWidget *table, int row, int column, const QString &value)
+QTableWidgetItem *set_centred(QTableWidget *table, int row, int column, const QString &value)
 {
     auto *item = new QTableWidgetItem(value);
     item->setTextAlignment(Qt::AlignCenter);
     table->setItem(row, column, item);
+    return item;
+}
+
+// A failed row reads "Ошибка"; its status cell tells why. The reason may quote ffmpeg or a file
+// name, so it is never shown as markup.
+void set_failed(QTableWidget *table, int row, const QString &reason)
+{
+    QTableWidgetItem *item = set_centred(table, row, status_column, text("Ошибка"));
+    item->setToolTip(Qt::mightBeRichText(reason) ? Qt::convertFromPlainText(reason, Qt::WhiteSpaceNormal) : reason);
+}
+
+QString failure_reason(const JobOutcome &outcome)
+{
+    switch (outcome.failure) {
+    case JobFailure::photo_unreadable:
+        return text("Не удаётся прочитать исходное фото: проверьте, что файл на месте и доступен");
+    case JobFailure::ffmpeg_unavailable:
+        return text("ffmpeg не найден или не запускается");
+    case JobFailure::folder_unwritable:
+        return text("Не удаётся записать в папку сохранения: выберите другую папку или проверьте права на неё");
+    case JobFailure::ffmpeg_failed:
+        if (!outcome.detail.isEmpty())
+            return text("Ошибка ffmpeg: ") + outcome.detail;
+        break;
+    case JobFailure::not_a_picture:
+        return text("ffmpeg записал файл, который не читается как изображение; файл удалён");
+    case JobFailure::stopped:
+        return text("Обработка была остановлена");
+    case JobFailure::none:
+    case JobFailure::unexplained:
+        break;
+    }
+    return text("ffmpeg завершился с ошибкой");
+}
+
+// Creates `folder` with every missing folder above it and notes, outermost first, the ones this
+// call made, so that the batch can take away those left empty at its end.
+bool make_folder(const QString &folder, QStringList &made)
+{
+    QStringList missing;
+    for (QString path = QDir::cleanPath(QDir(folder).absolutePath());;) {
+        const QFileInfo info(path);
+        if (info.exists() || info.isSymLink())
+            break;
+        missing.prepend(path);
+        const QString parent = info.path();
+        if (parent == path)
+            break;
+        path = parent;
+    }
+    const bool created = QDir().mkpath(folder);
+    for (const QString &path : std::as_const(missing)) {
+        if (QFileInfo(path).isDir())
+            made << path;
+    }
+    return created;
+}
+
+// Innermost first; rmdir takes only a folder that is empty, so no copy and no folder holding
+// anything is ever removed.
+void remove_empty_folders(QStringList &made)
+{
+    for (auto it = made.crbegin(); it != made.crend(); ++it)
+        QDir().rmdir(*it);
+    made.clear();
 }
 
 } // namespace
@@ -73,6 +140,7 @@ void MainWindow::start_batch_uniqueization()
     cancel_requested = false;
     ++batch_generation;
     batch_output_paths.clear();
+    batch_created_folders.clear();
     file_queue.clear();
     ui->resultingPhotosTableWidget->clearContents();
     ui->resultingPhotosTableWidget->setRowCount(0);
@@ -135,44 +203,54 @@ void MainWindow::process_next_file()
             copy_folder, copy_file_name(path_file_name(job.photo_path), job.copy_index, one_folder), batch_output_paths);
         batch_output_paths.insert(output_file);
 
+        // What went wrong, for the standard output and for the user.
         QString failure;
+        QString reason;
         std::optional<FilterGraph> graph;
         std::optional<ProcessingSettings> settings;
         try {
             QString error;
             settings = get_current_settings(*ui, coordinates, &error);
-            if (!settings)
+            if (!settings) {
                 failure = QStringLiteral("the settings could not be saved: ") + error;
-            else if (!QDir().mkpath(copy_folder))
+                reason = text("Не удалось сохранить настройки");
+            } else if (!make_folder(copy_folder, batch_created_folders)) {
                 failure = QStringLiteral("the folder could not be created: ") + copy_folder;
-            else if (!(graph = set_filters(*settings, job.photo_path)))
+                reason = failure_reason(JobFailure::folder_unwritable);
+            } else if (!(graph = set_filters(*settings, job.photo_path))) {
                 failure = QStringLiteral("the watermark is on but no place is painted");
+                reason = text("Пожалуйста, добавьте места размещения для водяного знака");
+            }
         } catch (const std::exception &error) {
             failure = QString::fromUtf8(error.what());
+            reason = failure_reason(JobFailure::unexplained);
         }
 
-        if (failure.isEmpty() && !add_row_to_table(job.photo_path, output_file, graph->chosen_values))
+        if (failure.isEmpty() && !add_row_to_table(job.photo_path, output_file, graph->chosen_values)) {
             failure = QStringLiteral("the photo could not be read: ") + job.photo_path;
-        else if (!failure.isEmpty())
+            reason = failure_reason(JobFailure::photo_unreadable);
+        } else if (!failure.isEmpty()) {
             add_row_to_table(job.photo_path, output_file, ChosenValues());
+        }
         if (!failure.isEmpty()) {
             print_line(QStringLiteral("Copy %1 not made: %2").arg(output_file, failure));
-            set_centred(table, table->rowCount() - 1, status_column, text("Ошибка"));
+            set_failed(table, table->rowCount() - 1, reason);
             ++completed_workers;
             continue;
         }
 
         const int row_index = table->rowCount() - 1;
         auto worker = std::make_shared<Worker>(
-            process_file, JobArguments{job.photo_path, output_file, graph->filter_complex, *settings},
+            process_copy, JobArguments{job.photo_path, output_file, graph->filter_complex, *settings},
             [this] { return !cancel_requested.load(); });
         const quint64 generation = batch_generation;
+        // The report that carries the job's reason; it comes at the same moment as finished(bool).
         connect(
-            worker.get(), &Worker::finished, this,
-            [this, generation, row_index, output_file](bool success) {
+            worker.get(), &Worker::outcome_reported, this,
+            [this, generation, row_index, output_file](const JobOutcome &outcome) {
                 // The late report of a cancelled batch must not touch the batch that replaced it.
                 if (generation == batch_generation)
-                    on_worker_finished(row_index, output_file, success);
+                    on_worker_finished(row_index, output_file, outcome);
             },
             Qt::QueuedConnection);
         workers.append(worker);
@@ -182,18 +260,21 @@ void MainWindow::process_next_file()
     finalize_batch_uniqueization();
 }
 
-void MainWindow::on_worker_finished(int row_index, const QString &output_file, bool success)
+void MainWindow::on_worker_finished(int row_index, const QString &output_file, const JobOutcome &outcome)
 {
     workers.removeIf([](const std::shared_ptr<Worker> &worker) { return !worker->isRunning(); });
     ++completed_workers;
 
     QTableWidget *table = ui->resultingPhotosTableWidget;
     const bool cancelled = cancel_requested.load();
-    set_centred(table, row_index, status_column,
-                cancelled ? text("Прервано") : success ? text("Готово!") : text("Ошибка"));
-    if (!cancelled && success) {
+    if (cancelled) {
+        set_centred(table, row_index, status_column, text("Прервано"));
+    } else if (outcome.success) {
+        set_centred(table, row_index, status_column, text("Готово!"));
         if (const std::optional<QString> digest = calculate_md5(output_file))
             set_centred(table, row_index, table->columnCount() - 1, *digest);
+    } else {
+        set_failed(table, row_index, failure_reason(outcome));
     }
 
     if (completed_workers >= total_workers || cancelled)
@@ -210,6 +291,8 @@ void MainWindow::cancel_batch_processing()
     for (const std::shared_ptr<Worker> &worker : std::as_const(workers))
         worker->wait();
     workers.clear();
+    // The stopped job has removed its partial copy by now.
+    remove_empty_folders(batch_created_folders);
     batchUniqueizationProcessing = false;
     if (!randomParametersPreviewProcessing)
         ffmpegIsBusy = false;
@@ -220,6 +303,7 @@ void MainWindow::cancel_batch_processing()
 
 void MainWindow::finalize_batch_uniqueization()
 {
+    remove_empty_folders(batch_created_folders);
     batchUniqueizationProcessing = false;
     // The late report of a cancelled batch may come while a preview runs; the preview keeps the lock.
     if (!randomParametersPreviewProcessing)

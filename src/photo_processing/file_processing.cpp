@@ -1,6 +1,7 @@
 #include "photo_processing/file_processing.h"
 
 #include "console_line.h"
+#include "photo_processing/output_paths.h"
 
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QDir>
@@ -9,6 +10,8 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QProcess>
 #include <QtCore/QStandardPaths>
+#include <QtCore/QtEndian>
+#include <QtGui/QImageReader>
 
 #include <algorithm>
 #include <exception>
@@ -121,11 +124,43 @@ void wait_draining(QProcess &ffmpeg) noexcept
     }
 }
 
+// The last line of ffmpeg's error stream that can tell what went wrong: progress, statistics,
+// indented details and the closing "Conversion failed!" are passed over, and the "[muxer @ 0x...]"
+// prefix is dropped.
+class ErrorLine
+{
+public:
+    void offer(const QByteArray &raw)
+    {
+        if (raw.isEmpty() || raw.front() == ' ' || raw.front() == '\t')
+            return;
+        const QByteArray line = raw.trimmed();
+        for (const char *noise : {"frame=", "size=", "video:", "Conversion failed!", "Press [q]"}) {
+            if (line.startsWith(noise))
+                return;
+        }
+        if (!line.isEmpty())
+            m_line = line;
+    }
+
+    QString text() const
+    {
+        QByteArray line = m_line;
+        const qsizetype close = line.indexOf("] ");
+        if (line.startsWith('[') && close > 0 && line.left(close).contains(" @ "))
+            line = line.mid(close + 2);
+        return QString::fromUtf8(line);
+    }
+
+private:
+    QByteArray m_line;
+};
+
 enum class RunEnd { ended, stopped };
 
 // Reads ffmpeg's error stream until it ends or the stop test refuses. The stop test is asked
 // after every line, and at least every stop_poll_ms whatever ffmpeg writes, line ends or not.
-RunEnd follow_run(QProcess &ffmpeg, LineSplitter &lines, const StopCallback &stop_callback)
+RunEnd follow_run(QProcess &ffmpeg, LineSplitter &lines, ErrorLine &error_line, const StopCallback &stop_callback)
 {
     QElapsedTimer since_asked;
     since_asked.start();
@@ -133,10 +168,14 @@ RunEnd follow_run(QProcess &ffmpeg, LineSplitter &lines, const StopCallback &sto
         since_asked.restart();
         return !stop_callback || stop_callback();
     };
+    const auto on_line = [&] {
+        error_line.offer(lines.last_line());
+        return may_go_on();
+    };
     for (;;) {
         const qint64 left = stop_poll_ms - since_asked.elapsed();
         if (ffmpeg.waitForReadyRead(int(std::max<qint64>(left, 0)))) {
-            if (!lines.feed(ffmpeg.readAllStandardError(), may_go_on))
+            if (!lines.feed(ffmpeg.readAllStandardError(), on_line))
                 return RunEnd::stopped;
         } else if (ffmpeg.state() == QProcess::NotRunning) {
             return RunEnd::ended;
@@ -144,6 +183,75 @@ RunEnd follow_run(QProcess &ffmpeg, LineSplitter &lines, const StopCallback &sto
         if (since_asked.elapsed() >= stop_poll_ms && !may_go_on())
             return RunEnd::stopped;
     }
+}
+
+// The ffmpeg encoder of each picture format that Qt tells from a file's content.
+QString encoder_for(const QByteArray &format)
+{
+    static const std::pair<const char *, const char *> encoders[] = {
+        {"jpeg", "mjpeg"}, {"png", "png"}, {"webp", "libwebp"}, {"bmp", "bmp"}, {"gif", "gif"}, {"tiff", "tiff"},
+    };
+    for (const auto &[name, encoder] : encoders) {
+        if (format == name)
+            return QString::fromLatin1(encoder);
+    }
+    return {};
+}
+
+QByteArray tail_bytes(QFile &file, qint64 count)
+{
+    return file.size() >= count && file.seek(file.size() - count) ? file.read(count) : QByteArray();
+}
+
+// Whether the file ends where its format says it ends: a copy cut short is caught without a decode.
+// Formats without such a mark pass.
+bool ends_whole(const QString &path, const QByteArray &format)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    if (format == "jpeg")
+        return tail_bytes(file, 2) == QByteArrayView("\xFF\xD9");
+    if (format == "png")
+        return tail_bytes(file, 12) == QByteArrayView("\0\0\0\0IEND\xAE\x42\x60\x82", 12);
+    if (format == "gif")
+        return tail_bytes(file, 1) == QByteArrayView(";");
+    if (format == "webp" || format == "bmp") {
+        // The RIFF chunk size, or the BMP file size, stated in the header.
+        const QByteArray header = file.read(8);
+        if (header.size() < 8)
+            return false;
+        const qint64 stated = format == "webp" ? qint64(qFromLittleEndian<quint32>(header.constData() + 4)) + 8
+                                               : qint64(qFromLittleEndian<quint32>(header.constData() + 2));
+        return file.size() >= stated;
+    }
+    return true;
+}
+
+// A known format, a valid size and the whole file there: cheap enough to run on every copy.
+bool reads_as_picture(const QString &path)
+{
+    QImageReader reader(path);
+    reader.setDecideFormatFromContent(true);
+    if (!reader.canRead() || !reader.size().isValid())
+        return false;
+    return ends_whole(path, reader.format());
+}
+
+bool folder_writable(const QString &file_path)
+{
+    const QFileInfo folder(QFileInfo(file_path).absolutePath());
+    return folder.isDir() && folder.isWritable();
+}
+
+// Why ffmpeg wrote nothing usable: what the user can mend comes before ffmpeg's own words.
+JobOutcome failure_of(const QString &input_file, const QString &output_file, const ErrorLine &error_line)
+{
+    if (!QFileInfo(input_file).isReadable())
+        return {JobFailure::photo_unreadable, input_file};
+    if (!folder_writable(output_file))
+        return {JobFailure::folder_unwritable, QFileInfo(output_file).absolutePath()};
+    return {JobFailure::ffmpeg_failed, error_line.text()};
 }
 
 } // namespace
@@ -171,12 +279,21 @@ QStringList ffmpeg_arguments(const QString &input_file, const QString &output_fi
         add_input(arguments, watermark.watermark_path);
     // One picture written to exactly this name, never read as a numbered sequence.
     arguments << QStringLiteral("-filter_complex") << filter_complex << QStringLiteral("-map")
-              << QStringLiteral("[vout]") << QStringLiteral("-update") << QStringLiteral("1") << output_file;
+              << QStringLiteral("[vout]") << QStringLiteral("-update") << QStringLiteral("1");
+    const QString extension = split_file_name(path_file_name(output_file)).extension;
+    if (extension.isEmpty() || extension == u'.') {
+        const QString encoder = encoder_for(QImageReader::imageFormat(input_file));
+        if (!encoder.isEmpty())
+            arguments << QStringLiteral("-f") << QStringLiteral("image2") << QStringLiteral("-c:v") << encoder;
+    }
+    arguments << output_file;
     return arguments;
 }
 
-bool create_photo(const QString &input_file, const QString &output_file, const QString &filter_complex,
-                  const ProcessingSettings &settings, const StopCallback &stop_callback)
+namespace {
+
+JobOutcome write_copy(const QString &input_file, const QString &output_file, const QString &filter_complex,
+                      const ProcessingSettings &settings, const StopCallback &stop_callback, bool whole_picture)
 {
     const QString program = ffmpeg_program();
     const QStringList arguments = ffmpeg_arguments(input_file, output_file, filter_complex, settings);
@@ -195,30 +312,40 @@ bool create_photo(const QString &input_file, const QString &output_file, const Q
         throw FfmpegStartError(QStringLiteral("Could not start %1: %2").arg(program, ffmpeg.errorString()).toStdString());
 
     LineSplitter lines;
+    ErrorLine error_line;
     try {
-        if (follow_run(ffmpeg, lines, stop_callback) == RunEnd::stopped) {
+        if (follow_run(ffmpeg, lines, error_line, stop_callback) == RunEnd::stopped) {
             ffmpeg.kill();
             ffmpeg.waitForFinished(-1);
             report(QStringLiteral("\nProcess was terminated by user."));
             output.remove_if_written();
-            return false;
+            return JobFailure::stopped;
         }
 
         ffmpeg.waitForFinished(-1);
-        lines.feed(ffmpeg.readAllStandardError(), [] { return true; });
+        lines.feed(ffmpeg.readAllStandardError(), [&] {
+            error_line.offer(lines.last_line());
+            return true;
+        });
         lines.finish();
+        error_line.offer(lines.last_line());
         if (ffmpeg.exitStatus() != QProcess::NormalExit || ffmpeg.exitCode() != 0) {
             const QString status = ffmpeg.exitStatus() == QProcess::NormalExit
                                        ? QStringLiteral("exited with status %1").arg(ffmpeg.exitCode())
                                        : QStringLiteral("crashed");
             report(QStringLiteral("\nffmpeg %1: %2").arg(status, QString::fromUtf8(lines.last_line())));
             output.remove_if_written();
-            return false;
+            return failure_of(input_file, output_file, error_line);
         }
         if (!has_content(output_file)) {
             report(QStringLiteral("\nffmpeg wrote no output to ") + output_file);
             output.remove_if_written();
-            return false;
+            return failure_of(input_file, output_file, error_line);
+        }
+        if (whole_picture && !reads_as_picture(output_file)) {
+            report(QStringLiteral("\nffmpeg wrote no whole picture to ") + output_file);
+            output.remove_if_written();
+            return JobFailure::not_a_picture;
         }
         return true;
     } catch (...) {
@@ -230,8 +357,20 @@ bool create_photo(const QString &input_file, const QString &output_file, const Q
         }
         wait_draining(ffmpeg);
         output.remove_if_written();
-        return false;
+        try {
+            return {JobFailure::unexplained, error_text(error)};
+        } catch (...) {
+            return false;
+        }
     }
+}
+
+} // namespace
+
+bool create_photo(const QString &input_file, const QString &output_file, const QString &filter_complex,
+                  const ProcessingSettings &settings, const StopCallback &stop_callback)
+{
+    return write_copy(input_file, output_file, filter_complex, settings, stop_callback, false).success;
 }
 
 bool process_file(const QString &input_file, const QString &output_file, const QString &filter_complex,
@@ -240,6 +379,14 @@ bool process_file(const QString &input_file, const QString &output_file, const Q
     if (stop_callback && !stop_callback())
         return false;
     return create_photo(input_file, output_file, filter_complex, settings, stop_callback);
+}
+
+JobOutcome process_copy(const QString &input_file, const QString &output_file, const QString &filter_complex,
+                        const ProcessingSettings &settings, const StopCallback &stop_callback)
+{
+    if (stop_callback && !stop_callback())
+        return JobFailure::stopped;
+    return write_copy(input_file, output_file, filter_complex, settings, stop_callback, true);
 }
 
 std::optional<QString> calculate_md5(const QString &file_path)

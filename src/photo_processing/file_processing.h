@@ -64,6 +64,40 @@ private:
     bool m_after_cr = false;
 };
 
+// Why a job wrote no copy.
+enum class JobFailure {
+    none,
+    stopped,
+    photo_unreadable,
+    ffmpeg_unavailable,
+    folder_unwritable,
+    ffmpeg_failed,
+    not_a_picture,
+    unexplained,
+};
+
+// A job's result and, when it failed, why. `detail` holds ffmpeg's last error line, or the text
+// of an error that ffmpeg did not report itself.
+struct JobOutcome
+{
+    // A job that only tells success from failure gives its truth value.
+    JobOutcome(bool succeeded = false) // NOLINT(google-explicit-constructor)
+        : success(succeeded)
+        , failure(succeeded ? JobFailure::none : JobFailure::unexplained)
+    {
+    }
+    JobOutcome(JobFailure why, QString text = {}) // NOLINT(google-explicit-constructor)
+        : success(why == JobFailure::none)
+        , failure(why)
+        , detail(std::move(text))
+    {
+    }
+
+    bool success;
+    JobFailure failure;
+    QString detail;
+};
+
 // ffmpeg could not be started at all.
 class FfmpegStartError : public std::runtime_error
 {
@@ -83,6 +117,8 @@ inline constexpr QStringView FFMPEG_PATH = u"extensions/ffmpeg";
 QString ffmpeg_program();
 
 // The arguments after the program: the watermark image is the second input when the watermark is on.
+// An output name without an extension, from which ffmpeg could not choose a format, is written
+// in the format of the photo's content.
 QStringList ffmpeg_arguments(const QString &input_file, const QString &output_file,
                              const QString &filter_complex, const ProcessingSettings &settings);
 
@@ -96,6 +132,12 @@ bool create_photo(const QString &input_file, const QString &output_file, const Q
 // false at once without starting ffmpeg.
 bool process_file(const QString &input_file, const QString &output_file, const QString &filter_complex,
                   const ProcessingSettings &settings, const StopCallback &stop_callback = {});
+
+// The job function of a batch copy: as process_file, and the copy counts as written only when it
+// reads as a whole picture (checked without decoding it); otherwise it is removed. Says why no
+// copy was written. Throws FfmpegStartError as create_photo does.
+JobOutcome process_copy(const QString &input_file, const QString &output_file, const QString &filter_complex,
+                        const ProcessingSettings &settings, const StopCallback &stop_callback = {});
 
 // The MD5 digest as 32 lower-case hex digits, or nothing when the file cannot be read.
 std::optional<QString> calculate_md5(const QString &file_path);

@@ -1,6 +1,7 @@
 #include "photo_processing/output_paths.h"
 
 #include <QtCore/QFileInfo>
+#include <QtCore/QTextBoundaryFinder>
 
 namespace {
 
@@ -53,12 +54,25 @@ QString batch_folder_name(const QDateTime &start)
     return QStringLiteral("QAV_result_") + start.toString(QStringLiteral("ddMMyyyy_HHmmss"));
 }
 
+QString fitted_file_name(const QString &stem, const QString &tail)
+{
+    const qsizetype room = max_file_name_bytes - tail.toUtf8().size();
+    if (stem.toUtf8().size() <= room)
+        return stem + tail;
+    QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, stem);
+    characters.toEnd();
+    qsizetype end = stem.size();
+    while (end > 0 && QStringView(stem).left(end).toUtf8().size() > room)
+        end = characters.toPreviousBoundary();
+    return stem.left(std::max<qsizetype>(end, 0)) + tail;
+}
+
 QString copy_file_name(const QString &photo_file_name, int copy_index, bool one_folder)
 {
-    if (!one_folder)
-        return photo_file_name;
     const FileNameParts parts = split_file_name(photo_file_name);
-    return parts.stem + u'_' + QString::number(copy_index) + parts.extension;
+    if (!one_folder)
+        return fitted_file_name(parts.stem, parts.extension);
+    return fitted_file_name(parts.stem, u'_' + QString::number(copy_index) + parts.extension);
 }
 
 QString unused_folder_path(const QString &folder)
@@ -77,7 +91,9 @@ QString unused_file_path(const QString &folder, const QString &file_name, const 
         return candidate;
     const FileNameParts parts = split_file_name(file_name);
     for (int number = 2;; ++number) {
-        candidate = join_path(folder, parts.stem + QStringLiteral(" (") + QString::number(number) + u')' + parts.extension, rules);
+        candidate = join_path(
+            folder, fitted_file_name(parts.stem, QStringLiteral(" (") + QString::number(number) + u')' + parts.extension),
+            rules);
         if (is_free(candidate))
             return candidate;
     }

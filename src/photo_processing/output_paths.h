@@ -33,14 +33,22 @@ FileNameParts split_file_name(const QString &file_name);
 // "QAV_result_" and the local start time as ddMMyyyy_HHmmss.
 QString batch_folder_name(const QDateTime &start);
 
+// The longest file name, in bytes of its UTF-8 form, that the file systems we write to take.
+inline constexpr qsizetype max_file_name_bytes = 255;
+
+// `stem` + `tail`, the stem shortened from its end by whole characters (never through a UTF-8
+// sequence or a combined character) until the name fits max_file_name_bytes. Only a tail that is
+// too long by itself leaves the name too long.
+QString fitted_file_name(const QString &stem, const QString &tail);
+
 // The name of one copy: the photo's own name inside a per-copy folder, or stem_N.ext when every
-// copy shares the batch folder.
+// copy shares the batch folder; the stem shortened where the name would be too long.
 QString copy_file_name(const QString &photo_file_name, int copy_index, bool one_folder);
 
 // `folder` itself when nothing exists there yet, else the first free of folder_2, folder_3, ...
 QString unused_folder_path(const QString &folder);
 
 // `file_name` inside `folder`, or, when that path is taken (in `taken` or on disk), the first
-// free of "stem (2).ext", "stem (3).ext", ...
+// free of "stem (2).ext", "stem (3).ext", ..., each with the stem shortened where needed.
 QString unused_file_path(const QString &folder, const QString &file_name, const QSet<QString> &taken,
                          PathRules rules = native_path_rules);

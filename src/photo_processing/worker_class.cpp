@@ -31,20 +31,24 @@ Worker::~Worker()
 
 void Worker::run()
 {
-    bool success = false;
+    JobOutcome outcome;
     semaphore.acquire();
     {
         const QSemaphoreReleaser release(semaphore);
         try {
             const StopCallback stop_callback = _stop_callback ? _stop_callback : [this] { return is_running(); };
-            success = _func(_args.input_file, _args.output_file, _args.filter_complex, _args.settings, stop_callback);
+            outcome = _func(_args.input_file, _args.output_file, _args.filter_complex, _args.settings, stop_callback);
+        } catch (const FfmpegStartError &error) {
+            print_job_failure(QString::fromUtf8(error.what()));
+            outcome = JobOutcome(JobFailure::ffmpeg_unavailable, QString::fromUtf8(error.what()));
         } catch (const std::exception &error) {
             print_job_failure(QString::fromUtf8(error.what()));
-            success = false;
+            outcome = JobOutcome(JobFailure::unexplained, QString::fromUtf8(error.what()));
         } catch (...) {
             print_job_failure(QStringLiteral("unknown error"));
-            success = false;
+            outcome = JobOutcome(JobFailure::unexplained);
         }
     }
-    Q_EMIT finished(success);
+    Q_EMIT outcome_reported(outcome);
+    Q_EMIT finished(outcome.success);
 }

@@ -22,8 +22,8 @@ struct JobArguments
     ProcessingSettings settings;
 };
 
-// The shape of process_file. It may throw; the worker turns that into a failure.
-using JobFunction = std::function<bool(const QString &input_file, const QString &output_file,
+// The shape of process_file and process_copy. It may throw; the worker turns that into a failure.
+using JobFunction = std::function<JobOutcome(const QString &input_file, const QString &output_file,
                                        const QString &filter_complex, const ProcessingSettings &settings,
                                        const StopCallback &stop_callback)>;
 
@@ -46,6 +46,9 @@ Q_SIGNALS:
     // after the permit has been released. The job's callers connect to this very name.
     void finished(bool success); // clazy:exclude=overloaded-signal
     void progress(int value);
+    // The same end with its reason, emitted just before finished(bool); a failure to start ffmpeg
+    // reads as ffmpeg_unavailable.
+    void outcome_reported(const JobOutcome &outcome);
 
 protected:
     void run() override;

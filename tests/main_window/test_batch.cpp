@@ -5,6 +5,8 @@
 
 #include <QtCore/QDateTime>
 #include <QtCore/QDir>
+#include <QtCore/QTemporaryDir>
+#include <QtGui/QImageReader>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QFrame>
 #include <QtWidgets/QLineEdit>
@@ -29,11 +31,40 @@ const QByteArray COPYING = LAST_ARGUMENT + "printf '%s\\n' \"$3\" >> jobs.txt\nc
 // Runs until the job is stopped, or until the test removes the file "hold".
 const QByteArray LOOP_UNTIL_KILLED = "touch hold; while [ -f hold ]; do echo frame >&2; sleep 0.05; done\n";
 
+// What a failed row's status cell tells.
+const QString PHOTO_TIP = QStringLiteral("Не удаётся прочитать исходное фото: проверьте, что файл на месте и доступен");
+const QString FFMPEG_TIP = QStringLiteral("ffmpeg не найден или не запускается");
+const QString FOLDER_TIP =
+    QStringLiteral("Не удаётся записать в папку сохранения: выберите другую папку или проверьте права на неё");
+const QString NOT_A_PICTURE_TIP = QStringLiteral("ffmpeg записал файл, который не читается как изображение; файл удалён");
+
 QString cell(const MainWindow &window, int row, int column)
 {
     const QTableWidgetItem *item = window.ui->resultingPhotosTableWidget->item(row, column);
     return item ? item->text() : QString();
 }
+
+QString tip(const MainWindow &window, int row, int column)
+{
+    const QTableWidgetItem *item = window.ui->resultingPhotosTableWidget->item(row, column);
+    return item ? item->toolTip() : QString();
+}
+
+// PATH without ffmpeg while it lives.
+class PathWithoutFfmpeg
+{
+public:
+    PathWithoutFfmpeg()
+        : m_saved(qgetenv("PATH"))
+    {
+        qputenv("PATH", m_empty.path().toUtf8());
+    }
+    ~PathWithoutFfmpeg() { qputenv("PATH", m_saved); }
+
+private:
+    QByteArray m_saved;
+    QTemporaryDir m_empty;
+};
 
 int rows(const MainWindow &window)
 {
@@ -336,6 +367,11 @@ private Q_SLOTS:
         verify_written_row(1, path(QStringLiteral("a.jpg")));
         QCOMPARE(cell(w, 2, 12), QString());
         QVERIFY(!QFileInfo::exists(cell(w, 2, 0)));
+        // The two copies keep their folders; the cancelled copy's folder, left empty, is gone.
+        QCOMPARE(QDir(w.output_dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 (QStringList{QStringLiteral("pack0"), QStringLiteral("pack1")}));
+        QCOMPARE(QDir(w.output_dir + QStringLiteral("/pack0")).entryList(QDir::Files), QStringList{QStringLiteral("a.jpg")});
+        QCOMPARE(QDir(w.output_dir + QStringLiteral("/pack1")).entryList(QDir::Files), QStringList{QStringLiteral("a.jpg")});
         QCOMPARE(m_env->events_since(before, 3), sorted({STARTED_EVENT, CANCELED_EVENT, FINISHED_EVENT}));
         QVERIFY(m_out->lines().contains(QStringLiteral("Batch processing was terminated.")));
     }
@@ -353,6 +389,168 @@ private Q_SLOTS:
         }
         QCOMPARE(lines_of(path(QStringLiteral("jobs.txt"))).size(), 2);
         QCOMPARE(m_env->events_since(before, 2), sorted({STARTED_EVENT, FINISHED_EVENT}));
+    }
+
+    // A failed row keeps "Ошибка"; its status cell, and only that, tells why.
+    void failedRowSaysWhy_data()
+    {
+        QTest::addColumn<QStringList>("photos");
+        QTest::addColumn<QByteArray>("ffmpeg");
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QStringList>("statuses");
+        QTest::addColumn<QStringList>("tips");
+        QTest::newRow("photo missing") << QStringList{"a.jpg", "missing.jpg"} << COPYING << "out"
+                                       << QStringList{DONE, FAILED} << QStringList{"", PHOTO_TIP};
+        QTest::newRow("ffmpeg missing from the search path")
+            << QStringList{"a.jpg", "b.jpg"} << QByteArray() << "out" << QStringList{FAILED, FAILED}
+            << QStringList{FFMPEG_TIP, FFMPEG_TIP};
+        QTest::newRow("saving folder cannot be written") << QStringList{"a.jpg"} << COPYING << "blocker/out"
+                                                         << QStringList{FAILED} << QStringList{FOLDER_TIP};
+        QTest::newRow("ffmpeg fails with an error line")
+            << QStringList{"a.jpg"}
+            << QByteArray("echo 'Input #0, image2, from x:' >&2; echo 'broken input' >&2; echo 'Conversion failed!' >&2; exit 1")
+            << "out" << QStringList{FAILED} << QStringList{QStringLiteral("Ошибка ffmpeg: broken input")};
+    }
+
+    void failedRowSaysWhy()
+    {
+        QFETCH(QStringList, photos);
+        QFETCH(QByteArray, ffmpeg);
+        QFETCH(QString, folder);
+        QFETCH(QStringList, statuses);
+        QFETCH(QStringList, tips);
+        std::optional<PathWithoutFfmpeg> no_ffmpeg;
+        if (ffmpeg.isEmpty())
+            no_ffmpeg.emplace();
+        else
+            installFakeFfmpeg(ffmpeg);
+        m_env->dir.writeFile(QStringLiteral("blocker"), "a file where the saving folder should be");
+        MainWindow &w = prepared(photos, 1);
+        w.ui->SavingFolderLineEdit->setText(path(folder));
+        QVERIFY(run_batch(w));
+        no_ffmpeg.reset();
+
+        QCOMPARE(rows(w), statuses.size());
+        for (int row = 0; row < rows(w); ++row) {
+            QCOMPARE(cell(w, row, 1), statuses[row]);
+            QCOMPARE(tip(w, row, 1), tips[row]);
+            for (int column = 0; column < w.ui->resultingPhotosTableWidget->columnCount(); ++column) {
+                if (column != 1)
+                    QCOMPARE(tip(w, row, column), QString());
+            }
+            if (statuses[row] == DONE)
+                verify_written_row(row, path(photos[row]));
+            else
+                QCOMPARE(cell(w, row, 12), QString());
+        }
+        // A batch that wrote nothing leaves no folder behind.
+        QCOMPARE(QFileInfo::exists(w.output_dir), statuses.contains(DONE));
+    }
+
+    // Only a copy that reads as a whole picture is done; anything else is removed and the batch goes on.
+    void copyThatIsNoPictureReadsError_data()
+    {
+        QTest::addColumn<QByteArray>("write");
+        QTest::newRow("garbage") << QByteArray("head -c 20000 /dev/urandom > \"$out\"");
+        QTest::newRow("the first 1000 bytes of a JPEG") << QByteArray("head -c 1000 \"$3\" > \"$out\"");
+    }
+
+    void copyThatIsNoPictureReadsError()
+    {
+        QFETCH(QByteArray, write);
+        installFakeFfmpeg(LAST_ARGUMENT + "if [ ! -f first_done ]; then touch first_done; " + write + "; exit 0; fi\n"
+                          "cp \"$3\" \"$out\"\n");
+        MainWindow &w = prepared({QStringLiteral("a.jpg"), QStringLiteral("b.jpg")}, 1, true);
+        QVERIFY(!writeTestImage(path(QStringLiteral("a.jpg")), 640, 480).isEmpty());
+        QVERIFY(QFileInfo(path(QStringLiteral("a.jpg"))).size() > 1000);
+        QVERIFY(run_batch(w));
+        QCOMPARE(rows(w), 2);
+        QCOMPARE(cell(w, 0, 1), FAILED);
+        QCOMPARE(tip(w, 0, 1), NOT_A_PICTURE_TIP);
+        QCOMPARE(cell(w, 0, 12), QString());
+        QVERIFY(!QFileInfo::exists(cell(w, 0, 0)));
+        verify_written_row(1, path(QStringLiteral("b.jpg")));
+        QCOMPARE(tip(w, 1, 1), QString());
+    }
+
+    // Names ffmpeg or the file system refused: a copy is written, it decodes, in the photo's format.
+    void awkwardNamesAreWritten_data()
+    {
+        QTest::addColumn<QString>("photo");
+        QTest::addColumn<QByteArray>("format");
+        QTest::addColumn<bool>("oneFolder");
+        QTest::addColumn<QStringList>("copies");
+        const QString latin = QString(251, u'a') + QStringLiteral(".jpg");                 // 255 bytes
+        const QString cyrillic = QString(125, QChar(0x0436)) + QStringLiteral(".jpg");    // 254 bytes
+        const QString latin_stem = QString(249, u'a');
+        const QString cyrillic_stem = QString(124, QChar(0x0436));
+        QTest::newRow("255-byte Latin, per copy") << latin << QByteArray("jpeg") << false
+                                                  << QStringList{"pack0/" + latin, "pack1/" + latin};
+        QTest::newRow("255-byte Latin, together") << latin << QByteArray("jpeg") << true
+                                                  << QStringList{latin_stem + "_0.jpg", latin_stem + "_1.jpg"};
+        QTest::newRow("254-byte Cyrillic, per copy") << cyrillic << QByteArray("jpeg") << false
+                                                     << QStringList{"pack0/" + cyrillic, "pack1/" + cyrillic};
+        QTest::newRow("254-byte Cyrillic, together") << cyrillic << QByteArray("jpeg") << true
+                                                     << QStringList{cyrillic_stem + "_0.jpg", cyrillic_stem + "_1.jpg"};
+        QTest::newRow("trailing dot, per copy") << "trailing.jpg." << QByteArray("jpeg") << false
+                                                << QStringList{"pack0/trailing.jpg.", "pack1/trailing.jpg."};
+        QTest::newRow("trailing dot, together") << "trailing.jpg." << QByteArray("jpeg") << true
+                                                << QStringList{"trailing.jpg_0.", "trailing.jpg_1."};
+        QTest::newRow("no extension, per copy") << "noext" << QByteArray("png") << false
+                                                << QStringList{"pack0/noext", "pack1/noext"};
+        QTest::newRow("no extension, together") << "noext" << QByteArray("png") << true
+                                                << QStringList{"noext_0", "noext_1"};
+    }
+
+    void awkwardNamesAreWritten()
+    {
+        QFETCH(QString, photo);
+        QFETCH(QByteArray, format);
+        QFETCH(bool, oneFolder);
+        QFETCH(QStringList, copies);
+        if (realFfmpeg().isEmpty())
+            QSKIP("ffmpeg is not installed");
+        MainWindow &w = prepared({}, 2, oneFolder);
+        const QString source = path(QStringLiteral("in/") + photo);
+        QVERIFY(QDir().mkpath(path(QStringLiteral("in"))));
+        QVERIFY(makeTestImage(64, 48).save(source, format.constData()));
+        add_photo(w, source);
+        QVERIFY(run_batch(w));
+        QCOMPARE(rows(w), 2);
+        for (int row = 0; row < 2; ++row) {
+            QCOMPARE(cell(w, row, 0), w.output_dir + u'/' + copies[row]);
+            verify_written_row(row, source);
+            QCOMPARE(QImageReader::imageFormat(cell(w, row, 0)), format);
+        }
+    }
+
+    // Folders that a cancelled batch made and left empty go; the saving folder that was there stays.
+    void cancelBeforeTheFirstCopyLeavesNoFolder_data()
+    {
+        QTest::addColumn<bool>("folderThere");
+        QTest::addColumn<bool>("oneFolder");
+        QTest::newRow("saving folder made by the batch, a folder per copy") << false << false;
+        QTest::newRow("saving folder there before, one folder") << true << true;
+    }
+
+    void cancelBeforeTheFirstCopyLeavesNoFolder()
+    {
+        QFETCH(bool, folderThere);
+        QFETCH(bool, oneFolder);
+        installFakeFfmpeg(LAST_ARGUMENT + "echo partial > \"$out\"\n" + LOOP_UNTIL_KILLED);
+        MainWindow &w = prepared({QStringLiteral("a.jpg")}, 3, oneFolder);
+        if (folderThere)
+            QVERIFY(QDir().mkpath(path(QStringLiteral("out"))));
+        w.toggle_batch_uniqueization();
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(path(QStringLiteral("hold"))), 20000);
+        QVERIFY(QFileInfo(w.output_dir).isDir());
+
+        w.toggle_batch_uniqueization();
+        QTRY_COMPARE(cell(w, 0, 1), STOPPED);
+        QVERIFY(!QFileInfo::exists(w.output_dir));
+        QCOMPARE(QFileInfo::exists(path(QStringLiteral("out"))), folderThere);
+        if (folderThere)
+            QVERIFY(QDir(path(QStringLiteral("out"))).isEmpty());
     }
 
     void batchesNeverShareAFolder()

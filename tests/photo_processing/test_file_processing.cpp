@@ -183,6 +183,118 @@ private Q_SLOTS:
         QCOMPARE(printed.mid(printed.indexOf(u'\n') + 1), message);
     }
 
+    // What a batch copy reports: a written copy must read as a whole picture, and a failure says why.
+    void copyOutcomeSaysWhy_data()
+    {
+        QTest::addColumn<QString>("photo");
+        QTest::addColumn<QString>("copy");
+        QTest::addColumn<QByteArray>("script");
+        QTest::addColumn<int>("failure");
+        QTest::addColumn<QString>("detail");
+        const QByteArray out = "for a in \"$@\"; do out=$a; done\n";
+        const int none = int(JobFailure::none);
+        const int not_a_picture = int(JobFailure::not_a_picture);
+        QTest::newRow("whole JPEG") << "in.jpg" << "out.jpg" << out + "cp \"$3\" \"$out\"" << none << QString();
+        QTest::newRow("whole PNG") << "in.png" << "out.png" << out + "cp \"$3\" \"$out\"" << none << QString();
+        QTest::newRow("whole WebP") << "in.webp" << "out.webp" << out + "cp \"$3\" \"$out\"" << none << QString();
+        QTest::newRow("garbage") << "in.jpg" << "out.jpg" << out + "head -c 20000 /dev/urandom > \"$out\""
+                                 << not_a_picture << QString();
+        QTest::newRow("JPEG cut short") << "in.jpg" << "out.jpg" << out + "head -c 1000 \"$3\" > \"$out\""
+                                        << not_a_picture << QString();
+        QTest::newRow("PNG cut short") << "in.png" << "out.png" << out + "head -c 3000 \"$3\" > \"$out\""
+                                       << not_a_picture << QString();
+        QTest::newRow("WebP cut short") << "in.webp" << "out.webp" << out + "head -c 1000 \"$3\" > \"$out\""
+                                        << not_a_picture << QString();
+        QTest::newRow("ffmpeg's error line")
+            << "in.jpg" << "out.jpg"
+            << QByteArray("echo 'Input #0, image2' >&2; echo '  Stream #0:0: Video: mjpeg' >&2\n"
+                          "echo '[image2 @ 0x55d4305a68c0] Could not frob: broken input' >&2\n"
+                          "printf 'frame=    1 fps=0.0\\rframe=    1 Lsize=N/A\\r' >&2\n"
+                          "echo 'video:2kB audio:0kB muxing overhead: unknown' >&2; echo 'Conversion failed!' >&2; exit 1")
+            << int(JobFailure::ffmpeg_failed) << "Could not frob: broken input";
+        QTest::newRow("photo gone") << "" << "out.jpg" << QByteArray("echo 'in.jpg: No such file or directory' >&2; exit 1")
+                                    << int(JobFailure::photo_unreadable) << QString();
+        QTest::newRow("folder not writable") << "in.jpg" << "blocker/out.jpg" << QByteArray("echo 'Could not open' >&2; exit 1")
+                                             << int(JobFailure::folder_unwritable) << QString();
+    }
+
+    void copyOutcomeSaysWhy()
+    {
+        QFETCH(QString, photo);
+        QFETCH(QString, copy);
+        QFETCH(QByteArray, script);
+        QFETCH(int, failure);
+        QFETCH(QString, detail);
+        TempWorkDir dir;
+        const QString input = dir.filePath(photo.isEmpty() ? QStringLiteral("in.jpg") : photo);
+        if (!photo.isEmpty()) {
+            // Noise, so that every format needs more bytes than the cut keeps.
+            QImage noise(160, 120, QImage::Format_RGB32);
+            quint32 seed = 1;
+            for (int y = 0; y < noise.height(); ++y)
+                for (int x = 0; x < noise.width(); ++x)
+                    noise.setPixel(x, y, (seed = seed * 1664525u + 1013904223u) >> 8);
+            QVERIFY(noise.save(input));
+            QVERIFY(QFileInfo(input).size() > 3000);
+        }
+        dir.writeFile(QStringLiteral("blocker"), "a file where a folder should be");
+        installFakeFfmpeg(script);
+        const QString output = dir.filePath(copy);
+        OutputCapture capture;
+        const JobOutcome outcome = process_copy(input, output, QStringLiteral("[0:v]null[vout]"), no_watermark(), [] { return true; });
+        capture.stop();
+        QCOMPARE(int(outcome.failure), failure);
+        QCOMPARE(outcome.success, failure == int(JobFailure::none));
+        if (!detail.isEmpty())
+            QCOMPARE(outcome.detail, detail);
+        QCOMPARE(QFileInfo::exists(output), outcome.success);
+    }
+
+    void stoppedCopySaysSo()
+    {
+        TempWorkDir dir;
+        installFakeFfmpeg("touch started");
+        QCOMPARE(int(process_copy(QStringLiteral("in.png"), QStringLiteral("out.png"), QString(), no_watermark(),
+                                  [] { return false; }).failure),
+                 int(JobFailure::stopped));
+        QVERIFY(!QFileInfo::exists(QStringLiteral("started")));
+    }
+
+    // ffmpeg picks the output format from the name's extension; without one, the photo's own format is named.
+    void outputWithoutExtensionTakesThePhotosFormat_data()
+    {
+        QTest::addColumn<QString>("photo");
+        QTest::addColumn<QString>("copy");
+        QTest::addColumn<QString>("encoder");
+        QTest::newRow("no extension, PNG content") << "noext" << "out/noext" << "png";
+        QTest::newRow("trailing dot, JPEG content") << "trailing.jpg." << "out/trailing.jpg_0." << "mjpeg";
+        QTest::newRow("dot name, PNG under .jpg") << ".jpg" << "out/.jpg_0" << "png";
+        QTest::newRow("WebP without extension") << "w" << "out/w (2)" << "libwebp";
+        QTest::newRow("extension given") << "trailing.jpg." << "out/copy.png" << "";
+        QTest::newRow("content not a picture") << "garbage" << "out/garbage" << "";
+    }
+
+    void outputWithoutExtensionTakesThePhotosFormat()
+    {
+        QFETCH(QString, photo);
+        QFETCH(QString, copy);
+        QFETCH(QString, encoder);
+        TempWorkDir dir;
+        const QString input = dir.filePath(photo);
+        const char *format = encoder == u"png" || photo == u".jpg" ? "PNG" : encoder == u"libwebp" ? "WEBP" : "JPEG";
+        if (photo == u"garbage")
+            dir.writeFile(photo, "not a picture");
+        else
+            QVERIFY(makeTestImage(16, 16).save(input, format));
+        QStringList expected{QStringLiteral("-y"), QStringLiteral("-i"), input, QStringLiteral("-filter_complex"),
+                             QStringLiteral("g"), QStringLiteral("-map"), QStringLiteral("[vout]"), QStringLiteral("-update"),
+                             QStringLiteral("1")};
+        if (!encoder.isEmpty())
+            expected << QStringLiteral("-f") << QStringLiteral("image2") << QStringLiteral("-c:v") << encoder;
+        expected << dir.filePath(copy);
+        QCOMPARE(ffmpeg_arguments(input, dir.filePath(copy), QStringLiteral("g"), no_watermark()), expected);
+    }
+
     void failedRunKeepsAFileItDidNotWrite()
     {
         TempWorkDir dir;

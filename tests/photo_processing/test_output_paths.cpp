@@ -89,6 +89,55 @@ private Q_SLOTS:
         QCOMPARE(copy_file_name(photo, copy, false), photo);
     }
 
+    // Names that would pass the file system's 255 bytes lose characters at the end of the stem.
+    void longNamesAreShortenedByWholeCharacters_data()
+    {
+        QTest::addColumn<QString>("photo");
+        QTest::addColumn<int>("copy");
+        QTest::addColumn<bool>("oneFolder");
+        QTest::addColumn<QString>("name");
+        const QString latin = QString(251, u'a') + QStringLiteral(".jpg");                  // 255 bytes
+        const QString cyrillic = QString(125, QChar(0x0436)) + QStringLiteral(".jpg");     // 254 bytes
+        const QString emoji = QString(248, u'b') + QStringLiteral("\U0001F600.png");     // 252 + 4 bytes
+        const QString combined = QString(247, u'c') + QStringLiteral("e\u0301.png");     // 247 + 3 + 4 bytes
+        QTest::newRow("255-byte Latin, together") << latin << 0 << true << QString(249, u'a') + QStringLiteral("_0.jpg");
+        QTest::newRow("255-byte Latin, copy 10") << latin << 10 << true << QString(248, u'a') + QStringLiteral("_10.jpg");
+        QTest::newRow("255-byte Latin, per copy") << latin << 0 << false << latin;
+        QTest::newRow("254-byte Cyrillic, together")
+            << cyrillic << 3 << true << QString(124, QChar(0x0436)) + QStringLiteral("_3.jpg");
+        QTest::newRow("254-byte Cyrillic, per copy") << cyrillic << 3 << false << cyrillic;
+        QTest::newRow("four-byte character goes whole")
+            << emoji << 1 << true << QString(248, u'b') + QStringLiteral("_1.png");
+        QTest::newRow("a letter and its accent go together")
+            << combined << 1 << true << QString(247, u'c') + QStringLiteral("_1.png");
+        QTest::newRow("a name that fits is kept") << QString(249, u'd') + QStringLiteral(".jpg") << 0 << true
+                                                  << QString(249, u'd') + QStringLiteral("_0.jpg");
+    }
+
+    void longNamesAreShortenedByWholeCharacters()
+    {
+        QFETCH(QString, photo);
+        QFETCH(int, copy);
+        QFETCH(bool, oneFolder);
+        QFETCH(QString, name);
+        const QString made = copy_file_name(photo, copy, oneFolder);
+        QCOMPARE(made, name);
+        QVERIFY(made.toUtf8().size() <= max_file_name_bytes);
+    }
+
+    // The " (N)" of a taken name shortens the stem too, and the name then written is free.
+    void takenLongNameIsShortenedForItsNumber()
+    {
+        TempWorkDir dir;
+        const QString stem = QString(125, QChar(0x0436)) + u'a';   // 251 bytes
+        const QString name = stem + QStringLiteral(".jpg");
+        QVERIFY(!dir.writeFile(name, "x").isEmpty());
+        const QString free = unused_file_path(dir.path(), name, {});
+        QCOMPARE(free, dir.path() + u'/' + QString(123, QChar(0x0436)) + QStringLiteral(" (2).jpg"));
+        QVERIFY(!dir.writeFile(QFileInfo(free).fileName(), "x").isEmpty());
+        QCOMPARE(unused_file_path(dir.path(), name, {}), dir.path() + u'/' + QString(123, QChar(0x0436)) + QStringLiteral(" (3).jpg"));
+    }
+
     void batchFolderNameUsesTheStartTime()
     {
         const QDateTime start(QDate(2025, 3, 5), QTime(14, 7, 9));

@@ -203,6 +203,51 @@ private Q_SLOTS:
         QTRY_COMPARE(reports.values, QList<bool>{false});
     }
 
+    // The reason travels with the report to the receiver's thread, just before finished(bool).
+    void outcomeCarriesTheReason_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("failure");
+        QTest::addColumn<QString>("detail");
+        QTest::newRow("written") << 0 << int(JobFailure::none) << QString();
+        QTest::newRow("ffmpeg failed") << 1 << int(JobFailure::ffmpeg_failed) << "Invalid filter";
+        QTest::newRow("ffmpeg cannot start") << 2 << int(JobFailure::ffmpeg_unavailable) << "Could not start ffmpeg";
+        QTest::newRow("other error") << 3 << int(JobFailure::unexplained) << "boom";
+        QTest::newRow("plain truth value") << 4 << int(JobFailure::unexplained) << QString();
+    }
+
+    void outcomeCarriesTheReason()
+    {
+        QFETCH(int, kind);
+        QFETCH(int, failure);
+        QFETCH(QString, detail);
+        const JobFunction job = [kind](auto &&...) -> JobOutcome {
+            switch (kind) {
+            case 0: return true;
+            case 1: return {JobFailure::ffmpeg_failed, QStringLiteral("Invalid filter")};
+            case 2: throw FfmpegStartError("Could not start ffmpeg");
+            case 3: throw std::runtime_error("boom");
+            default: return false;
+            }
+        };
+        OutputCapture errors(STDERR_FILENO);
+        Worker worker(job, {});
+        QList<JobOutcome> outcomes;
+        QList<bool> order;
+        connect(&worker, &Worker::outcome_reported, this, [&](const JobOutcome &outcome) {
+            QCOMPARE(QThread::currentThread(), thread());
+            outcomes << outcome;
+            order << true;
+        });
+        connect(&worker, &Worker::finished, this, [&](bool) { order << false; });
+        worker.start();
+        QTRY_COMPARE(order.size(), 2);
+        QCOMPARE(order, (QList<bool>{true, false}));
+        QCOMPARE(int(outcomes.first().failure), failure);
+        QCOMPARE(outcomes.first().success, kind == 0);
+        QCOMPARE(outcomes.first().detail, detail);
+    }
+
     void previewStopEndsFfmpeg_data()
     {
         QTest::addColumn<bool>("beforeStart");
