@@ -1,5 +1,7 @@
 #include "photo_window_fixture.h"
 
+#include "ui_managment/ui_functions/photo_reading.h"
+
 #include <QtCore/QFileInfo>
 #include <QtGui/QFontMetricsF>
 #include <QtGui/QContextMenuEvent>
@@ -336,6 +338,12 @@ private Q_SLOTS:
         QCOMPARE(ui.photoPreviewStackedWidget->currentWidget(), ui.photoPreviewPageInWidget);
         for (int row = 0; row < w().list()->count(); ++row)
             QCOMPARE(w().list()->item(row)->icon().isNull(), unreadable.contains(expected_names.at(row)));
+        // Decoded together, the icons are those that one file after another gives.
+        for (int row = int(listed.size()); row < w().list()->count(); ++row) {
+            const QImage alone = read_list_icon(expected_paths.at(row), w().list()->iconSize(), 1.0);
+            if (!alone.isNull())
+                QCOMPARE(w().list()->item(row)->icon().pixmap(alone.size()).toImage(), alone);
+        }
 
         // The last chosen photo is current, in the list and in the view.
         QCOMPARE(w().main().current_photo_path, std::optional<QString>(expected_paths.last()));
