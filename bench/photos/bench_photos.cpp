@@ -241,7 +241,7 @@ int main(int argc, char **argv)
                 "the figures of one run only):\n", kPhotoCount, kRounds);
     std::printf("  through the dialog, accept to the last item listed: %.0f ms (goal <= %.0f ms)\n",
                 median(listed_ms), kGoalListedMs);
-    std::printf("  of which decoding the icons, measured on its own: %.0f ms\n", median(decode_ms));
+    std::printf("  decoding the icons alone, without the dialog and the items: %.0f ms\n", median(decode_ms));
     std::printf("  through the dialog, accept to the last photo shown full size in \"До\": %.0f ms\n",
                 median(returned_ms));
     std::printf("  the full-size \"До\" load of the last photo on its own: %.0f ms (part of the line above)\n",
