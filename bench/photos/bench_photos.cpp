@@ -33,6 +33,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <malloc.h>
 #include <vector>
 
@@ -93,6 +94,14 @@ double median(std::vector<double> values)
 }
 
 double elapsed_ms(const QElapsedTimer &clock) { return double(clock.nsecsElapsed()) / 1e6; }
+
+// CPU time of the whole process so far, every thread together.
+double process_cpu_ms()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
 
 struct DialogImport
 {
@@ -194,7 +203,7 @@ int main(int argc, char **argv)
     // Warm both paths once (plug-ins, page cache), then interleave them round by round.
     import_one_by_one(window, files.mid(0, 4));
     list->clear();
-    std::vector<double> one_by_one_ms, listed_ms, returned_ms, decode_ms;
+    std::vector<double> one_by_one_ms, listed_ms, returned_ms, decode_ms, busy_threads;
     std::vector<QImage> serial_icons;
     bool identical = true;
     for (int round = 0; round < kRounds; ++round) {
@@ -208,9 +217,11 @@ int main(int argc, char **argv)
 
         {
             QElapsedTimer decode;
+            const double cpu_before = process_cpu_ms();
             decode.start();
             const std::vector<QImage> icons = read_list_icons(files, list->iconSize(), list->devicePixelRatioF());
             decode_ms.push_back(elapsed_ms(decode));
+            busy_threads.push_back((process_cpu_ms() - cpu_before) / decode_ms.back());
         }
         const DialogImport figures = import_through_dialog(window, files);
         listed_ms.push_back(figures.listed_ms);
@@ -241,7 +252,9 @@ int main(int argc, char **argv)
                 "the figures of one run only):\n", kPhotoCount, kRounds);
     std::printf("  through the dialog, accept to the last item listed: %.0f ms (goal <= %.0f ms)\n",
                 median(listed_ms), kGoalListedMs);
-    std::printf("  decoding the icons alone, without the dialog and the items: %.0f ms\n", median(decode_ms));
+    std::printf("  decoding the icons alone, without the dialog and the items: %.0f ms, with the CPU time of %.1f "
+                "threads of the %d this machine has (the rest is taken by other processes)\n",
+                median(decode_ms), median(busy_threads), QThread::idealThreadCount());
     std::printf("  through the dialog, accept to the last photo shown full size in \"До\": %.0f ms\n",
                 median(returned_ms));
     std::printf("  the full-size \"До\" load of the last photo on its own: %.0f ms (part of the line above)\n",
