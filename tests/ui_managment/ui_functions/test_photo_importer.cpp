@@ -459,15 +459,18 @@ private Q_SLOTS:
         const QStringList names{latin, cyrillic, short_name};
         for (const QString &name : names)
             w().main().photo_importer->add_photo_to_list(w().photo(name));
+        // Enough rows below for the vertical scroll bar, which narrows the viewport.
+        for (int i = 0; i < 20; ++i)
+            w().main().photo_importer->add_photo_to_list(w().photo(QStringLiteral("more_%1.png").arg(i)));
 
         w().window->resize(window);
         show_work_screen();
         QCoreApplication::processEvents();
         QListWidget *list = w().list();
+        QTRY_VERIFY(list->verticalScrollBar()->isVisible());
         const QRect viewport = list->viewport()->geometry();
 
         const QList<DrawnRow> narrow = drawn_rows();
-        QCOMPARE(narrow.size(), 3);
         for (int row = 0; row < 2; ++row) {
             const QString &text = narrow.at(row).text;
             QVERIFY2(text.endsWith(QChar(0x2026)), qPrintable(text));
