@@ -8,10 +8,13 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtGui/QIcon>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QFileDialog>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QStackedWidget>
+#include <QtWidgets/QStyle>
+#include <QtWidgets/QStyledItemDelegate>
 
 namespace {
 
@@ -22,9 +25,36 @@ QString file_name_of(const QString &file_path)
     return file_path.mid(cut + 1);
 }
 
+// The list makes every row as wide as its viewport and elides the name within it. A row that
+// asks for the width of its whole name makes the list wider than its viewport instead: the name
+// is cut at the edge with no ellipsis and the list scrolls sideways. So a row asks only for the
+// width of its icon, and the name takes what the viewport leaves.
+class PhotoRowDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QSize hint = QStyledItemDelegate::sizeHint(option, index);
+        QStyleOptionViewItem without_name = option;
+        initStyleOption(&without_name, index);
+        without_name.text.clear();
+        without_name.features &= ~QStyleOptionViewItem::HasDisplay;
+        const QWidget *widget = option.widget;
+        const QStyle *style = widget ? widget->style() : QApplication::style();
+        hint.setWidth(style->sizeFromContents(QStyle::CT_ItemViewItem, &without_name, QSize(), widget).width());
+        return hint;
+    }
+};
+
 } // namespace
 
-PhotoImporter::PhotoImporter(MainWindow &main_window) : _main_window(main_window) {}
+PhotoImporter::PhotoImporter(MainWindow &main_window) : _main_window(main_window)
+{
+    QListWidget *list = _main_window.ui->importedPhotosListWidget;
+    list->setItemDelegate(new PhotoRowDelegate(list));
+}
 
 void PhotoImporter::import_files()
 {
@@ -42,29 +72,34 @@ void PhotoImporter::import_files()
         return;
 
     ui.mainStackedWidget->setCurrentWidget(ui.allFunctionalityPage);
-    for (const QString &file_path : file_paths)
-        add_photo_to_list(file_path);
+    QListWidget *list = ui.importedPhotosListWidget;
+    // The decoding is what takes the time: every file at once, then the items in the dialog's order.
+    const std::vector<QImage> icons = read_list_icons(file_paths, list->iconSize(), list->devicePixelRatioF());
+    for (qsizetype i = 0; i < file_paths.size(); ++i)
+        add_item(file_paths.at(i), icons[static_cast<std::size_t>(i)]);
 
     send_analytics_event(QStringLiteral("photo_added_to_list"),
                          {{QStringLiteral("count"), QString::fromStdString(integer_text(file_paths.size()))}});
 
     _main_window.set_current_photo(file_paths.last());
-    ui.importedPhotosListWidget->setCurrentRow(ui.importedPhotosListWidget->count() - 1);
+    make_only_current_row(*list, list->count() - 1);
 }
 
 void PhotoImporter::add_photo_to_list(const QString &file_path)
 {
+    const QListWidget *list = _main_window.ui->importedPhotosListWidget;
+    add_item(file_path, read_list_icon(file_path, list->iconSize(), list->devicePixelRatioF()));
+}
+
+void PhotoImporter::add_item(const QString &file_path, const QImage &icon)
+{
     Ui_MainWindow &ui = *_main_window.ui;
-    QListWidget *list = ui.importedPhotosListWidget;
-
-    // Only the size the list draws is kept, not the whole photo.
-    const QPixmap icon = read_list_icon(file_path, list->iconSize(), list->devicePixelRatioF());
-
     ui.photoPreviewStackedWidget->setCurrentWidget(ui.photoPreviewPageInWidget);
 
-    auto *item = new QListWidgetItem(QIcon(icon), file_name_of(file_path));
+    // Only the size the list draws is kept, not the whole photo.
+    auto *item = new QListWidgetItem(QIcon(QPixmap::fromImage(icon)), file_name_of(file_path));
     item->setData(Qt::UserRole, file_path);
-    list->addItem(item);
+    ui.importedPhotosListWidget->addItem(item);
 }
 
 PhotoImporterContextMenuHandler::PhotoImporterContextMenuHandler(MainWindow &main_window)
@@ -101,4 +136,16 @@ void PhotoImporterContextMenuHandler::remove_selected_items()
 
     for (QListWidgetItem *item : selected)
         delete list->takeItem(list->row(item));
+}
+
+void make_only_current_row(QListWidget &list, int row)
+{
+    // QListWidget::setCurrentRow adds the row to the selection in a multi-row mode, so a row
+    // clicked before an import stayed selected beside the new one and Delete took both. The
+    // view's own setCurrentIndex moves the Shift anchor too, but takes its command from the held
+    // keys; in single selection that command is always "this row alone".
+    const QAbstractItemView::SelectionMode mode = list.selectionMode();
+    list.setSelectionMode(QAbstractItemView::SingleSelection);
+    list.setCurrentIndex(list.model()->index(row, 0));
+    list.setSelectionMode(mode);
 }

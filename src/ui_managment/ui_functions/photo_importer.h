@@ -4,6 +4,8 @@
 #include <QtCore/QString>
 
 class MainWindow;
+class QImage;
+class QListWidget;
 
 // Fills the photo list from the import dialog.
 class PhotoImporter
@@ -15,6 +17,8 @@ public:
     void add_photo_to_list(const QString &file_path);
 
 private:
+    void add_item(const QString &file_path, const QImage &icon);
+
     MainWindow &_main_window;
 };
 
@@ -30,3 +34,7 @@ public:
 private:
     MainWindow &_main_window;
 };
+
+// Makes `row` the list's current row with only that row selected, and the row a later Shift-click
+// or Shift+arrow extends from, as a plain click on it would.
+void make_only_current_row(QListWidget &list, int row);

@@ -1,6 +1,7 @@
 #include "ui_managment/ui_setup/media_player_controls.h"
 
 #include "main_window.h"
+#include "ui_managment/ui_functions/photo_importer.h"
 #include "ui_managment/ui_setup/qt_designer_template/ui_qav_design.h"
 
 #include <QtCore/QEvent>
@@ -92,7 +93,7 @@ void ImagePreviewControls::show_photo_by_index(int index_change)
     if (new_index < 0)
         new_index += item_count;
 
-    list->setCurrentRow(static_cast<int>(new_index));
+    make_only_current_row(*list, static_cast<int>(new_index));
     _main_window.current_photo_path = list->item(static_cast<int>(new_index))->data(Qt::UserRole).toString();
     load_before_photo(*_main_window.current_photo_path);
 }

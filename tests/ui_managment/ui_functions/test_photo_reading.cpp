@@ -4,6 +4,7 @@
 #include "output_capture.h"
 #include "test_support.h"
 
+#include <QtCore/QThread>
 #include <QtGui/QImageReader>
 #include <QtGui/QPixmap>
 #include <QtTest/QTest>
@@ -89,6 +90,49 @@ private Q_SLOTS:
         test_support::TempWorkDir dir;
         const QString path = test_support::writeTestImage(dir.filePath(QStringLiteral("photo.jpg")), 4000, 3000);
         QCOMPARE(read_list_icon(path, QSize(100, 100), ratio).size(), icon);
+    }
+
+    // Decoded several at a time, the icons are those of one file after another, in the files'
+    // order, whatever mix of formats, sizes and broken files is chosen.
+    void icons_decoded_together_are_those_decoded_one_by_one_data()
+    {
+        QTest::addColumn<qreal>("ratio");
+        QTest::addColumn<int>("count");
+        QTest::newRow("one file") << qreal(1.0) << 1;
+        QTest::newRow("more files than threads") << qreal(1.0) << 3 * QThread::idealThreadCount() + 5;
+        QTest::newRow("at ratio 1.5") << qreal(1.5) << 17;
+        QTest::newRow("none") << qreal(1.0) << 0;
+    }
+
+    void icons_decoded_together_are_those_decoded_one_by_one()
+    {
+        QFETCH(qreal, ratio);
+        QFETCH(int, count);
+
+        test_support::TempWorkDir dir;
+        const char *const suffixes[] = {"jpg", "png", "webp", "jpeg"};
+        QStringList paths;
+        for (int i = 0; i < count; ++i) {
+            const QString name = QStringLiteral("photo_%1.%2").arg(i).arg(QLatin1String(suffixes[i % 4]));
+            if (i % 7 == 5) {
+                paths.append(dir.writeFile(name, "no picture"));
+            } else if (i % 11 == 9) {
+                paths.append(dir.filePath(QStringLiteral("gone_") + name));
+            } else {
+                const QSize size = i % 3 == 0 ? QSize(1600 + 8 * i, 1200) : QSize(90 + i, 60 + 2 * i);
+                paths.append(test_support::writeTestImage(dir.filePath(name), size.width(), size.height(),
+                                                          QColor::fromHsv((i * 37) % 360, 180, 200)));
+                QVERIFY(!paths.last().isEmpty());
+            }
+        }
+
+        const std::vector<QImage> together = read_list_icons(paths, QSize(100, 100), ratio);
+        QCOMPARE(qsizetype(together.size()), paths.size());
+        for (qsizetype i = 0; i < paths.size(); ++i) {
+            const QImage alone = read_list_icon(paths.at(i), QSize(100, 100), ratio);
+            QCOMPARE(together[std::size_t(i)].isNull(), alone.isNull());
+            QVERIFY2(together[std::size_t(i)] == alone, qPrintable(paths.at(i)));
+        }
     }
 
     void unreadable_files_give_no_icon_data()
