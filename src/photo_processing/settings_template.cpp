@@ -12,6 +12,7 @@
 #include <charconv>
 #include <climits>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -106,10 +107,18 @@ public:
 
     void empty_array() { m_out += "[]"; }
 
-    // Bytes already laid out for the current indentation.
-    void raw(const char *bytes, qsizetype size)
+    // Room for `size` bytes laid out for the current indentation, written in place and then
+    // handed over with done().
+    char *room(qsizetype size)
     {
-        m_out.append(bytes, size);
+        const qsizetype start = m_out.size();
+        m_out.resize(start + size);
+        return m_out.data() + start;
+    }
+
+    void done(const char *end)
+    {
+        m_out.resize(end - m_out.constData());
         if (m_device && m_out.size() >= write_chunk_size)
             flush();
     }
@@ -177,25 +186,29 @@ void write_places(SettingsWriter &writer, const WatermarkPlaces &places)
     }
     writer.open_array();
     writer.element();
-    // Lists reach tens of thousands of places and are rewritten before every copy, so each
-    // place is laid out in one go.
+    // Lists reach millions of places, so they are laid out straight into the writer's buffer,
+    // a batch of places at a time.
     static constexpr std::string_view open_place = "[\r\n                    ";
     static constexpr std::string_view between = ",\r\n                    ";
     static constexpr std::string_view close_place = "\r\n                ]";
     static constexpr std::string_view next_place = ",\r\n                ";
     constexpr int int_digits = 11; // "-2147483648"
-    char buffer[128];
-    for (qsizetype i = 0; i < places.size(); ++i) {
-        char *out = buffer;
-        const auto put = [&out](std::string_view text) { out = std::copy(text.begin(), text.end(), out); };
-        if (i > 0)
-            put(next_place);
-        put(open_place);
-        out = std::to_chars(out, out + int_digits, places[i].x()).ptr;
-        put(between);
-        out = std::to_chars(out, out + int_digits, places[i].y()).ptr;
-        put(close_place);
-        writer.raw(buffer, out - buffer);
+    constexpr qsizetype max_place_size = next_place.size() + open_place.size() + between.size() + close_place.size() + 2 * int_digits;
+    constexpr qsizetype batch = 2048;
+    const auto put = [](char *out, std::string_view text) { return std::copy(text.begin(), text.end(), out); };
+    for (qsizetype first = 0; first < places.size(); first += batch) {
+        const qsizetype last = std::min(places.size(), first + batch);
+        char *out = writer.room((last - first) * max_place_size);
+        for (qsizetype i = first; i < last; ++i) {
+            if (i > 0)
+                out = put(out, next_place);
+            out = put(out, open_place);
+            out = std::to_chars(out, out + int_digits, places[i].x()).ptr;
+            out = put(out, between);
+            out = std::to_chars(out, out + int_digits, places[i].y()).ptr;
+            out = put(out, close_place);
+        }
+        writer.done(out);
     }
     writer.close_array();
 }
@@ -296,11 +309,25 @@ public:
     }
 
 private:
+    void skip_space()
+    {
+        // The writer's indentation comes in runs of 16 and 20 blanks.
+        static constexpr std::uint64_t eight_blanks = 0x2020202020202020;
+        for (;;) {
+            std::uint64_t next = 0;
+            if (m_end - m_p >= 8 && (std::memcpy(&next, m_p, 8), next == eight_blanks))
+                m_p += 8;
+            else if (m_p != m_end && is_json_space(*m_p))
+                ++m_p;
+            else
+                return;
+        }
+    }
+
     // Skips white space, then takes `c` when it comes next.
     bool take(char c)
     {
-        while (m_p != m_end && is_json_space(*m_p))
-            ++m_p;
+        skip_space();
         if (m_p == m_end || *m_p != c)
             return false;
         ++m_p;
@@ -309,8 +336,7 @@ private:
 
     bool integer(int &value)
     {
-        while (m_p != m_end && is_json_space(*m_p))
-            ++m_p;
+        skip_space();
         const bool negative = m_p != m_end && *m_p == '-';
         if (negative)
             ++m_p;
@@ -502,7 +528,8 @@ bool write_settings_file(const ProcessingSettings &settings, const QString &file
     // rewritten in place: better than never saving.
     file.setDirectWriteFallback(true);
     if (file.open(QIODevice::WriteOnly)) {
-        SettingsWriter writer(&file, write_chunk_size + 4096);
+        // A chunk, plus one batch of places beyond it.
+        SettingsWriter writer(&file, write_chunk_size + 256 * 1024);
         write_settings(writer, settings);
         if (writer.finish() && file.commit())
             return true;
