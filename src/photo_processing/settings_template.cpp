@@ -290,21 +290,24 @@ public:
     std::optional<WatermarkPlaces> read_list()
     {
         WatermarkPlaces places;
-        // A place takes at least 86 bytes as the writer lays them out: one allocation, little slack.
+        // In the writer's layout a place takes more than 84 bytes: one allocation for its lists.
         places.reserve((m_end - m_p) / 84);
         if (!take('['))
             return std::nullopt;
-        if (take(']'))
-            return places;
-        do {
-            int x = 0;
-            int y = 0;
-            if (!take('[') || !integer(x) || !take(',') || !integer(y) || !take(']'))
+        if (!take(']')) {
+            do {
+                int x = 0;
+                int y = 0;
+                if (!take('[') || !integer(x) || !take(',') || !integer(y) || !take(']'))
+                    return std::nullopt;
+                places.append(QPoint(x, y));
+            } while (take(','));
+            if (!take(']'))
                 return std::nullopt;
-            places.append(QPoint(x, y));
-        } while (take(','));
-        if (!take(']'))
-            return std::nullopt;
+        }
+        // The window keeps the list for the whole session.
+        if (places.capacity() > places.size() + places.size() / 4)
+            places.squeeze();
         return places;
     }
 

@@ -164,6 +164,26 @@ private Q_SLOTS:
         QCOMPARE(dir.readFile(QStringLiteral("other")), settings_file_bytes(settings));
     }
 
+    // The record is the one last written, but what stands at the path now is a link to a FIFO.
+    void nodeInPlaceOfTheWrittenFileIsNotReplaced()
+    {
+        TempWorkDir dir;
+        const ProcessingSettings settings = record_with_places(3);
+        QVERIFY(write_settings_file_if_changed(settings));
+        QVERIFY(QFile::remove(QStringLiteral("settings")));
+        QCOMPARE(::mkfifo("fifo", 0600), 0);
+        QVERIFY(QFile::link(QStringLiteral("fifo"), QStringLiteral("settings")));
+        const ino_t fifo = inode_of(QStringLiteral("fifo"));
+        QString error;
+        QVERIFY(!write_settings_file_if_changed(settings, QStringLiteral("settings"), &error));
+        QCOMPARE(error, QStringLiteral("settings is not a regular file"));
+        QCOMPARE(inode_of(QStringLiteral("fifo")), fifo);
+        struct stat node {};
+        QCOMPARE(::lstat("fifo", &node), 0);
+        QVERIFY(S_ISFIFO(node.st_mode));
+        QVERIFY(QFileInfo(QStringLiteral("settings")).isSymLink());
+    }
+
     void failedWriteIsReported()
     {
         TempWorkDir dir;
