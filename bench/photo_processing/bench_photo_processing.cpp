@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <numeric>
 #include <vector>
 
@@ -198,8 +199,9 @@ ProcessingSettings record_with_places(int count)
     return settings;
 }
 
-// The disk's own figure: `bytes` written in 1 MiB writes to a new file, then fdatasync.
-double disk_write_ms(const QString &path, qint64 bytes)
+// The disk's own figure: `bytes` written in 1 MiB writes to a new file, then fdatasync. With
+// `replaced`, the new file is then renamed over that file, as a save replaces the previous one.
+double disk_write_ms(const QString &path, qint64 bytes, const QString &replaced = QString())
 {
     const QByteArray chunk(1 << 20, ' ');
     const QByteArray native = QFile::encodeName(path);
@@ -216,6 +218,8 @@ double disk_write_ms(const QString &path, qint64 bytes)
         ::fdatasync(fd);
         ::close(fd);
     }
+    if (!replaced.isEmpty())
+        ::rename(native.constData(), QFile::encodeName(replaced).constData());
     const double ms = clock.nsecsElapsed() / 1e6;
     ::unlink(native.constData());
     return ms;
@@ -240,19 +244,34 @@ void bench_settings_save(const QString &folder, int place_count, int rounds)
 
     // The save replaces a file of the same size, as at every click; rounds alternate with the
     // disk's figure so that drift in the machine's load falls on both alike.
-    std::vector<double> save_times, disk_times;
+    std::vector<double> save_times, disk_times, replace_times;
     double peak_above_record = 0;
+    const QString reference = QDir(folder).filePath(QStringLiteral("reference"));
+    const QString replaced = QDir(folder).filePath(QStringLiteral("replaced"));
     for (int round = 0; round < rounds; ++round) {
-        disk_times.push_back(disk_write_ms(QDir(folder).filePath(QStringLiteral("reference")), size));
-        trim();
-        const double resident_before = bench::status_mib("VmRSS:");
-        bench::reset_peak_memory();
-        QElapsedTimer clock;
-        clock.start();
-        if (!write_settings_file(settings, file))
-            std::fprintf(stderr, "settings write failed\n");
-        save_times.push_back(clock.nsecsElapsed() / 1e6);
-        peak_above_record = std::max(peak_above_record, bench::status_mib("VmHWM:") - resident_before);
+        // A file as large as the settings file and, like it, in the page cache.
+        QFile::remove(replaced);
+        QFile::copy(file, replaced);
+        const std::function<void()> steps[] = {
+            [&] { disk_times.push_back(disk_write_ms(reference, size)); },
+            [&] { replace_times.push_back(disk_write_ms(reference, size, replaced)); },
+            [&] {
+                trim();
+                const double resident_before = bench::status_mib("VmRSS:");
+                bench::reset_peak_memory();
+                QElapsedTimer clock;
+                clock.start();
+                if (!write_settings_file(settings, file))
+                    std::fprintf(stderr, "settings write failed\n");
+                save_times.push_back(clock.nsecsElapsed() / 1e6);
+                peak_above_record = std::max(peak_above_record, bench::status_mib("VmHWM:") - resident_before);
+            },
+        };
+        // Each step starts with nothing left to write back, in an order that turns round by round.
+        for (int step = 0; step < 3; ++step) {
+            ::sync();
+            steps[(round + step) % 3]();
+        }
     }
 
     // The former way for comparison: the whole file built in one buffer, then one write.
@@ -270,13 +289,17 @@ void bench_settings_save(const QString &folder, int place_count, int rounds)
     const double whole_ms = clock.nsecsElapsed() / 1e6;
     const double whole_peak = bench::status_mib("VmHWM:") - resident_before;
 
+    QFile::remove(replaced);
     const double save = median(save_times);
     const double disk = median(disk_times);
+    const double disk_replacing = median(replace_times);
     std::printf("settings save with %d places (%.1f MB file) in %s, median of %d rounds\n", place_count, size / 1e6,
                 qPrintable(folder), rounds);
     std::printf("  save (chunks of 1 MiB):          %7.1f ms\n", save);
     std::printf("  disk: same bytes, 1 MiB writes:  %7.1f ms (write + fdatasync)\n", disk);
     std::printf("  ratio:                           %7.2f   (goal <= 1.5)\n", save / disk);
+    std::printf("  disk, renamed over a file of that size: %.1f ms; the save against it: %.2f\n", disk_replacing,
+                save / disk_replacing);
     std::printf("  peak memory above the record:    %7.1f MiB (goal <= 20 MB)\n", peak_above_record);
     std::printf("  former save (one buffer), once:  %7.1f ms, peak %.1f MiB above the record\n", whole_ms, whole_peak);
 }
@@ -348,7 +371,7 @@ int main(int argc, char *argv[])
     QTemporaryDir temporary;
     const QString folder = argc > 2 ? QString::fromLocal8Bit(argv[2]) : temporary.path();
     bench_large_record();
-    bench_settings_save(folder, 2000000, 5);
+    bench_settings_save(folder, 2000000, 9);
     bench_settings_load(folder, 100000, 5);
     bench_settings_load(folder, 2000000, 5);
     QFile::remove(QDir(folder).filePath(QStringLiteral("settings")));

@@ -178,6 +178,22 @@ private:
     bool m_first = true;
 };
 
+// Pixel positions are small non-negative numbers, written here faster than to_chars writes them.
+char *put_place_number(char *out, int number)
+{
+    constexpr int int_digits = 11; // "-2147483648"
+    if (number < 0 || number >= 10000)
+        return std::to_chars(out, out + int_digits, number).ptr;
+    if (number >= 1000)
+        *out++ = char('0' + number / 1000);
+    if (number >= 100)
+        *out++ = char('0' + number / 100 % 10);
+    if (number >= 10)
+        *out++ = char('0' + number / 10 % 10);
+    *out++ = char('0' + number % 10);
+    return out;
+}
+
 void write_places(SettingsWriter &writer, const WatermarkPlaces &places)
 {
     if (places.isEmpty()) {
@@ -203,9 +219,9 @@ void write_places(SettingsWriter &writer, const WatermarkPlaces &places)
             if (i > 0)
                 out = put(out, next_place);
             out = put(out, open_place);
-            out = std::to_chars(out, out + int_digits, places[i].x()).ptr;
+            out = put_place_number(out, places[i].x());
             out = put(out, between);
-            out = std::to_chars(out, out + int_digits, places[i].y()).ptr;
+            out = put_place_number(out, places[i].y());
             out = put(out, close_place);
         }
         writer.done(out);
