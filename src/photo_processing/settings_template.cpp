@@ -450,9 +450,12 @@ std::optional<PlacesSpan> find_places(const QByteArray &bytes)
             break;
         case '"': {
             const char *text = ++p;
-            while (p < end && *p != '"')
-                p += *p == '\\' ? 2 : 1;
-            if (p >= end)
+            while (p != end && *p != '"') {
+                if (*p == '\\' && ++p == end) // an escape: its next byte is never the closing quote
+                    break;
+                ++p;
+            }
+            if (p == end)
                 return std::nullopt;
             const std::string_view content(text, std::size_t(p - text));
             ++p;

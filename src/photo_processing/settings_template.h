@@ -112,8 +112,8 @@ struct StoredSettings
     // Takes the places out of a parsed document, by the same rules as the loader's own reading.
     StoredSettings(nlohmann::ordered_json document);
 
-    // The document without general.add_watermark.coordinates; never null. Callers include
-    // <nlohmann/json.hpp> to read it.
+    // The document without general.add_watermark.coordinates; never null. Held by pointer so that
+    // this header needs only the JSON declarations; callers include <nlohmann/json.hpp> to read it.
     std::shared_ptr<const nlohmann::ordered_json> document;
     // That member as places: none when it is missing or the empty text, nothing when it is
     // something else than a list of [x, y] integer pairs.
