@@ -55,6 +55,7 @@ MainWindow::MainWindow(const QString &app_version)
     setup_connections();
 
     apply_settings_to_ui(*ui, coordinates, load_settings_from_file());
+    release_freed_memory();
 
     initialize_grips();
     send_analytics_event(QStringLiteral("app_opened"));

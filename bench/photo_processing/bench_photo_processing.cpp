@@ -1,27 +1,40 @@
-// Measures the engine's overhead around ffmpeg and the cost of a large settings record.
-//   bench_photo_processing [copies=50]
+// Measures the engine's overhead around ffmpeg and the cost of a large settings record: its save
+// against the disk's own write speed, and its load.
+//   bench_photo_processing [copies=50] [folder for the settings files=a temporary one]
+// With copies=0 only the settings figures are measured. Each figure is printed with its reference,
+// measured beside it in the same run, and the goal.
+
+#include "process_memory.h"
 
 #include "photo_processing/file_processing.h"
 #include "photo_processing/generate_ffmpeg_filters.h"
 #include "photo_processing/settings_template.h"
 #include "photo_processing/worker_class.h"
 
+#include <nlohmann/json.hpp>
+
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QEventLoop>
 #include <QtCore/QProcess>
+#include <QtCore/QSaveFile>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QImage>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <numeric>
 #include <vector>
 
 #include <fcntl.h>
 #include <unistd.h>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace {
 
@@ -173,13 +186,196 @@ void bench_large_record()
     std::printf("  record in memory:    %.2f MB\n", record_bytes / 1e6);
 }
 
+// A record as a large painted area gives it: one place for each pixel, row by row.
+ProcessingSettings record_with_places(int count)
+{
+    ProcessingSettings settings;
+    WatermarkSettings &watermark = settings.general.add_watermark;
+    watermark.status = true;
+    watermark.watermark_path = QStringLiteral("/home/user/watermark.png");
+    watermark.coordinates.reserve(count);
+    for (int i = 0; i < count; ++i)
+        watermark.coordinates.append(QPoint(i % 4000, i / 4000));
+    return settings;
+}
+
+// The disk's own figure: `bytes` written in 1 MiB writes to a new file, then fdatasync. With
+// `replaced`, the new file is then renamed over that file, as a save replaces the previous one.
+double disk_write_ms(const QString &path, qint64 bytes, const QString &replaced = QString())
+{
+    const QByteArray chunk(1 << 20, ' ');
+    const QByteArray native = QFile::encodeName(path);
+    QElapsedTimer clock;
+    clock.start();
+    const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    for (qint64 left = bytes; fd >= 0 && left > 0;) {
+        const ssize_t written = ::write(fd, chunk.constData(), std::size_t(std::min<qint64>(left, chunk.size())));
+        if (written <= 0)
+            break;
+        left -= written;
+    }
+    if (fd >= 0) {
+        ::fdatasync(fd);
+        ::close(fd);
+    }
+    if (!replaced.isEmpty())
+        ::rename(native.constData(), QFile::encodeName(replaced).constData());
+    const double ms = clock.nsecsElapsed() / 1e6;
+    ::unlink(native.constData());
+    return ms;
+}
+
+void trim()
+{
+#if defined(__GLIBC__)
+    ::malloc_trim(0);
+#endif
+}
+
+void bench_settings_save(const QString &folder, int place_count, int rounds)
+{
+    const ProcessingSettings settings = record_with_places(place_count);
+    const QString file = QDir(folder).filePath(QStringLiteral("settings"));
+    if (!write_settings_file(settings, file)) {
+        std::fprintf(stderr, "settings write failed\n");
+        return;
+    }
+    const qint64 size = QFileInfo(file).size();
+
+    // The save replaces a file of the same size, as at every click; rounds alternate with the
+    // disk's figure so that drift in the machine's load falls on both alike.
+    std::vector<double> save_times, disk_times, replace_times;
+    double peak_above_record = 0;
+    const QString reference = QDir(folder).filePath(QStringLiteral("reference"));
+    const QString replaced = QDir(folder).filePath(QStringLiteral("replaced"));
+    for (int round = 0; round < rounds; ++round) {
+        // A file as large as the settings file and, like it, in the page cache.
+        QFile::remove(replaced);
+        QFile::copy(file, replaced);
+        const std::function<void()> steps[] = {
+            [&] { disk_times.push_back(disk_write_ms(reference, size)); },
+            [&] { replace_times.push_back(disk_write_ms(reference, size, replaced)); },
+            [&] {
+                trim();
+                const double resident_before = bench::status_mib("VmRSS:");
+                bench::reset_peak_memory();
+                QElapsedTimer clock;
+                clock.start();
+                if (!write_settings_file(settings, file))
+                    std::fprintf(stderr, "settings write failed\n");
+                save_times.push_back(clock.nsecsElapsed() / 1e6);
+                peak_above_record = std::max(peak_above_record, bench::status_mib("VmHWM:") - resident_before);
+            },
+        };
+        // Each step starts with nothing left to write back, in an order that turns round by round.
+        for (int step = 0; step < 3; ++step) {
+            ::sync();
+            steps[(round + step) % 3]();
+        }
+    }
+
+    // The former way for comparison: the whole file built in one buffer, then one write.
+    trim();
+    const double resident_before = bench::status_mib("VmRSS:");
+    bench::reset_peak_memory();
+    QElapsedTimer clock;
+    clock.start();
+    {
+        QSaveFile whole(file);
+        const QByteArray bytes = settings_file_bytes(settings);
+        if (!whole.open(QIODevice::WriteOnly) || whole.write(bytes) != bytes.size() || !whole.commit())
+            std::fprintf(stderr, "settings write failed\n");
+    }
+    const double whole_ms = clock.nsecsElapsed() / 1e6;
+    const double whole_peak = bench::status_mib("VmHWM:") - resident_before;
+
+    QFile::remove(replaced);
+    const double save = median(save_times);
+    const double disk = median(disk_times);
+    const double disk_replacing = median(replace_times);
+    std::printf("settings save with %d places (%.1f MB file) in %s, median of %d rounds\n", place_count, size / 1e6,
+                qPrintable(folder), rounds);
+    std::printf("  save (chunks of 1 MiB):          %7.1f ms\n", save);
+    std::printf("  disk: same bytes, 1 MiB writes:  %7.1f ms (write + fdatasync)\n", disk);
+    std::printf("  ratio:                           %7.2f   (goal <= 1.5)\n", save / disk);
+    std::printf("  disk, renamed over a file of that size: %.1f ms; the save against it: %.2f\n", disk_replacing,
+                save / disk_replacing);
+    std::printf("  peak memory above the record:    %7.1f MiB (goal <= 20 MB)\n", peak_above_record);
+    std::printf("  former save (one buffer), once:  %7.1f ms, peak %.1f MiB above the record\n", whole_ms, whole_peak);
+}
+
+void bench_settings_load(const QString &folder, int place_count, int rounds)
+{
+    const QString file = QDir(folder).filePath(QStringLiteral("settings"));
+    {
+        const ProcessingSettings settings = record_with_places(place_count);
+        if (!write_settings_file(settings, file)) {
+            std::fprintf(stderr, "settings write failed\n");
+            return;
+        }
+    }
+    trim();
+    const qint64 size = QFileInfo(file).size();
+
+    std::vector<double> load_times, tree_times;
+    double resident_kept = 0;
+    double peak_above = 0;
+    for (int round = 0; round < rounds; ++round) {
+        // The reference: the same bytes read and parsed into a general JSON tree, as before.
+        {
+            QElapsedTimer clock;
+            clock.start();
+            QFile input(file);
+            if (!input.open(QIODevice::ReadOnly))
+                return;
+            const QByteArray bytes = input.readAll();
+            const auto tree = nlohmann::ordered_json::parse(bytes.constBegin(), bytes.constEnd(), nullptr, false);
+            if (tree.is_discarded())
+                std::fprintf(stderr, "tree parse failed\n");
+            tree_times.push_back(clock.nsecsElapsed() / 1e6);
+        }
+        trim();
+
+        const double resident_before = bench::status_mib("VmRSS:");
+        bench::reset_peak_memory();
+        QElapsedTimer clock;
+        clock.start();
+        std::optional<StoredSettings> stored = load_settings_from_file(file);
+        release_freed_memory();
+        load_times.push_back(clock.nsecsElapsed() / 1e6);
+        if (!stored || !stored->places || stored->places->size() != place_count)
+            std::fprintf(stderr, "load failed\n");
+        // The window keeps the places and drops the rest.
+        const WatermarkPlaces kept = stored ? stored->places.value_or(WatermarkPlaces()) : WatermarkPlaces();
+        stored.reset();
+        release_freed_memory();
+        resident_kept = std::max(resident_kept, bench::status_mib("VmRSS:") - resident_before);
+        peak_above = std::max(peak_above, bench::status_mib("VmHWM:") - resident_before);
+    }
+    std::printf("settings load with %d places (%.1f MB file), median of %d rounds\n", place_count, size / 1e6, rounds);
+    std::printf("  load_settings_from_file:         %7.1f ms (goal: its share of start to first frame with 2M places <= 1.0 s)\n",
+                median(load_times));
+    std::printf("  reference: read + JSON tree:     %7.1f ms\n", median(tree_times));
+    std::printf("  resident kept after the load:    %7.1f MiB (the places; goal: process resident after start <= 100 MiB)\n",
+                resident_kept);
+    std::printf("  resident now:                    %7.1f MiB\n", bench::status_mib("VmRSS:"));
+    std::printf("  peak during the load:            %7.1f MiB above the start\n", peak_above);
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    const int copies = argc > 1 ? std::max(1, std::atoi(argv[1])) : 50;
+    const int copies = argc > 1 ? std::max(0, std::atoi(argv[1])) : 50;
+    QTemporaryDir temporary;
+    const QString folder = argc > 2 ? QString::fromLocal8Bit(argv[2]) : temporary.path();
     bench_large_record();
-    bench_copies(copies);
+    bench_settings_save(folder, 2000000, 9);
+    bench_settings_load(folder, 100000, 5);
+    bench_settings_load(folder, 2000000, 5);
+    QFile::remove(QDir(folder).filePath(QStringLiteral("settings")));
+    if (copies > 0)
+        bench_copies(copies);
     return 0;
 }

@@ -83,43 +83,7 @@ public:
         return value ? value->get<double>() : double(fallback);
     }
 
-    // Places are a list of [x, y] integer pairs; the empty text also means none.
-    WatermarkPlaces places(const char *name) const
-    {
-        const Json *value = member(name);
-        if (!value || (value->is_string() && value->get_ref<const std::string &>().empty()))
-            return {};
-        WatermarkPlaces places;
-        bool valid = value->is_array();
-        if (valid) {
-            places.reserve(qsizetype(value->size()));
-            for (const Json &place : *value) {
-                if (!place.is_array() || place.size() != 2 || !fits_int(place[0]) || !fits_int(place[1])) {
-                    valid = false;
-                    break;
-                }
-                places.append(QPoint(place[0].get<int>(), place[1].get<int>()));
-            }
-        }
-        if (!valid) {
-            report_wrong_type(path(name));
-            return {};
-        }
-        return places;
-    }
-
 private:
-    static bool fits_int(const Json &value)
-    {
-        if (value.is_number_unsigned())
-            return value.get<Json::number_unsigned_t>() <= INT_MAX;
-        if (value.is_number_integer()) {
-            const auto number = value.get<Json::number_integer_t>();
-            return number >= INT_MIN && number <= INT_MAX;
-        }
-        return false;
-    }
-
     std::string path(const char *name) const { return _key.empty() ? std::string(name) : _key + '.' + name; }
 
     const Json *member(const char *name) const
@@ -205,14 +169,15 @@ std::optional<ProcessingSettings> get_current_settings(const Ui_MainWindow &ui, 
     return settings;
 }
 
-void apply_settings_to_ui(Ui_MainWindow &ui, WatermarkPlaces &coordinates, const std::optional<nlohmann::ordered_json> &document)
+void apply_settings_to_ui(Ui_MainWindow &ui, WatermarkPlaces &coordinates, const std::optional<StoredSettings> &stored)
 {
-    if (!document || is_empty(*document))
+    if (!stored || is_empty(*stored->document))
         return;
+    const Json *document = stored->document.get();
 
     // The record's own member defaults are the fallbacks of a stored document.
     const GeneralSettings defaults;
-    const Stored root(&*document, std::string());
+    const Stored root(document, std::string());
     if (!document->is_object())
         report_wrong_type("general");
     const Stored general = document->is_object() ? root.group("general") : Stored(nullptr, "general");
@@ -243,7 +208,10 @@ void apply_settings_to_ui(Ui_MainWindow &ui, WatermarkPlaces &coordinates, const
     const QString path = watermark.text("watermark_path", watermark_defaults.watermark_path);
     if (!path.isEmpty() && QFileInfo::exists(path)) {
         ui.watermarkPathLine->setText(path);
-        coordinates = watermark.places("coordinates");
+        // Places are a list of [x, y] integer pairs, read with the file; the empty text also means none.
+        if (!stored->places)
+            report_wrong_type("general.add_watermark.coordinates");
+        coordinates = stored->places.value_or(WatermarkPlaces());
         ui.watermarkPlacesAmountCounterLable->setText(QString::fromStdString(grouped_integer_text(coordinates.size())));
     } else {
         print_line(QStringLiteral("Файл по пути %1 не существует").arg(path));

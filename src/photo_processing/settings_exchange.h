@@ -2,8 +2,6 @@
 
 #include "photo_processing/settings_template.h"
 
-#include <nlohmann/json_fwd.hpp>
-
 #include <optional>
 
 class QString;
@@ -15,7 +13,6 @@ class Ui_MainWindow;
 std::optional<ProcessingSettings> get_current_settings(const Ui_MainWindow &ui, const WatermarkPlaces &coordinates,
                                                        QString *error = nullptr);
 
-// Puts a stored document back into the controls, each key with its own fallback; no document,
+// Puts stored settings back into the controls, each key with its own fallback; no document,
 // or an empty one, changes nothing.
-void apply_settings_to_ui(Ui_MainWindow &ui, WatermarkPlaces &coordinates,
-                          const std::optional<nlohmann::ordered_json> &document);
+void apply_settings_to_ui(Ui_MainWindow &ui, WatermarkPlaces &coordinates, const std::optional<StoredSettings> &stored);

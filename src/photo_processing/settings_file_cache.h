@@ -12,5 +12,3 @@
                                                   const QString &filename = QStringLiteral("settings"),
                                                   QString *error = nullptr);
 
-// Field by field; the places compare cheaply while both records share one list.
-bool same_settings(const ProcessingSettings &a, const ProcessingSettings &b);

@@ -5,23 +5,44 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QSaveFile>
-#include <QtCore/QStringDecoder>
 
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <charconv>
+#include <climits>
+#include <cstdint>
+#include <cstring>
 #include <string_view>
+#include <vector>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace {
 
-// A pretty printer for exactly the layout the settings file uses.
+using Json = nlohmann::ordered_json;
+
+// Large enough that the system calls cost nothing beside the bytes, small enough to stay in cache.
+constexpr qsizetype write_chunk_size = qsizetype(1) << 20;
+
+// A pretty printer for exactly the layout the settings file uses. With a device, the bytes go to
+// it whenever a chunk has gathered, so that the whole file is never held; without one they gather
+// whole for take().
 class SettingsWriter
 {
 public:
-    explicit SettingsWriter(qsizetype expected_size) { m_out.reserve(expected_size); }
+    SettingsWriter(QIODevice *device, qsizetype expected_size) : m_device(device) { m_out.reserve(expected_size); }
 
     QByteArray take() { return std::move(m_out); }
+
+    // Writes what has gathered; false when any write to the device failed.
+    bool finish()
+    {
+        flush();
+        return !m_failed;
+    }
 
     void open_object() { open('{'); }
     void close_object() { close('}'); }
@@ -40,6 +61,8 @@ public:
     // Starts an element of the current array.
     void element()
     {
+        if (m_device && m_out.size() >= write_chunk_size)
+            flush();
         if (!m_first)
             m_out += ',';
         m_first = false;
@@ -84,8 +107,21 @@ public:
 
     void empty_array() { m_out += "[]"; }
 
-    // Bytes already laid out for the current indentation.
-    void raw(const char *bytes, qsizetype size) { m_out.append(bytes, size); }
+    // Room for `size` bytes laid out for the current indentation, written in place and then
+    // handed over with done().
+    char *room(qsizetype size)
+    {
+        const qsizetype start = m_out.size();
+        m_out.resize(start + size);
+        return m_out.data() + start;
+    }
+
+    void done(const char *end)
+    {
+        m_out.resize(end - m_out.constData());
+        if (m_device && m_out.size() >= write_chunk_size)
+            flush();
+    }
 
     void range_members(const EffectRange &range)
     {
@@ -127,10 +163,36 @@ private:
         m_out.append(m_depth * 4, ' ');
     }
 
+    void flush()
+    {
+        // After a failed write the rest is produced and dropped: the save has failed already.
+        if (!m_failed && !m_out.isEmpty())
+            m_failed = m_device->write(m_out) != m_out.size();
+        m_out.resize(0); // keeps the buffer for the next chunk
+    }
+
+    QIODevice *m_device;
     QByteArray m_out;
+    bool m_failed = false;
     int m_depth = 0;
     bool m_first = true;
 };
+
+// Pixel positions are small non-negative numbers, written here faster than to_chars writes them.
+char *put_place_number(char *out, int number)
+{
+    constexpr int int_digits = 11; // "-2147483648"
+    if (number < 0 || number >= 10000)
+        return std::to_chars(out, out + int_digits, number).ptr;
+    if (number >= 1000)
+        *out++ = char('0' + number / 1000);
+    if (number >= 100)
+        *out++ = char('0' + number / 100 % 10);
+    if (number >= 10)
+        *out++ = char('0' + number / 10 % 10);
+    *out++ = char('0' + number % 10);
+    return out;
+}
 
 void write_places(SettingsWriter &writer, const WatermarkPlaces &places)
 {
@@ -140,25 +202,29 @@ void write_places(SettingsWriter &writer, const WatermarkPlaces &places)
     }
     writer.open_array();
     writer.element();
-    // Lists reach tens of thousands of places and are rewritten before every copy, so each
-    // place is laid out in one go.
+    // Lists reach millions of places, so they are laid out straight into the writer's buffer,
+    // a batch of places at a time.
     static constexpr std::string_view open_place = "[\r\n                    ";
     static constexpr std::string_view between = ",\r\n                    ";
     static constexpr std::string_view close_place = "\r\n                ]";
     static constexpr std::string_view next_place = ",\r\n                ";
     constexpr int int_digits = 11; // "-2147483648"
-    char buffer[128];
-    for (qsizetype i = 0; i < places.size(); ++i) {
-        char *out = buffer;
-        const auto put = [&out](std::string_view text) { out = std::copy(text.begin(), text.end(), out); };
-        if (i > 0)
-            put(next_place);
-        put(open_place);
-        out = std::to_chars(out, out + int_digits, places[i].x()).ptr;
-        put(between);
-        out = std::to_chars(out, out + int_digits, places[i].y()).ptr;
-        put(close_place);
-        writer.raw(buffer, out - buffer);
+    constexpr qsizetype max_place_size = next_place.size() + open_place.size() + between.size() + close_place.size() + 2 * int_digits;
+    constexpr qsizetype batch = 2048;
+    const auto put = [](char *out, std::string_view text) { return std::copy(text.begin(), text.end(), out); };
+    for (qsizetype first = 0; first < places.size(); first += batch) {
+        const qsizetype last = std::min(places.size(), first + batch);
+        char *out = writer.room((last - first) * max_place_size);
+        for (qsizetype i = first; i < last; ++i) {
+            if (i > 0)
+                out = put(out, next_place);
+            out = put(out, open_place);
+            out = put_place_number(out, places[i].x());
+            out = put(out, between);
+            out = put_place_number(out, places[i].y());
+            out = put(out, close_place);
+        }
+        writer.done(out);
     }
     writer.close_array();
 }
@@ -167,13 +233,9 @@ void write_places(SettingsWriter &writer, const WatermarkPlaces &places)
 constexpr qsizetype bytes_per_place = 100;
 constexpr qsizetype bytes_without_places = 2048;
 
-} // namespace
-
-QByteArray settings_file_bytes(const ProcessingSettings &settings)
+void write_settings(SettingsWriter &writer, const ProcessingSettings &settings)
 {
     const GeneralSettings &general = settings.general;
-    SettingsWriter writer(bytes_without_places + bytes_per_place * general.add_watermark.coordinates.size());
-
     writer.open_object();
     writer.key("general");
     writer.open_object();
@@ -223,26 +285,297 @@ QByteArray settings_file_bytes(const ProcessingSettings &settings)
 
     writer.close_object();
     writer.close_object();
+}
+
+bool is_json_space(char c)
+{
+    return c == ' ' || c == '\n' || c == '\r' || c == '\t';
+}
+
+// Reads a list of [x, y] integer pairs as the writer lays it out, or in any other spacing. It
+// accepts only what is such a list in JSON and stops right after its closing bracket; anything
+// else (a real, a number beyond int, a leading zero) makes it give up, and the general parser
+// then has its say.
+class PlacesReader
+{
+public:
+    PlacesReader(const char *begin, const char *end) : m_p(begin), m_end(end) {}
+
+    const char *position() const { return m_p; }
+
+    std::optional<WatermarkPlaces> read_list()
+    {
+        WatermarkPlaces places;
+        // In the writer's layout a place takes more than 84 bytes: one allocation for its lists.
+        places.reserve((m_end - m_p) / 84);
+        if (!take('['))
+            return std::nullopt;
+        if (!take(']')) {
+            do {
+                int x = 0;
+                int y = 0;
+                if (!take('[') || !integer(x) || !take(',') || !integer(y) || !take(']'))
+                    return std::nullopt;
+                places.append(QPoint(x, y));
+            } while (take(','));
+            if (!take(']'))
+                return std::nullopt;
+        }
+        // The window keeps the list for the whole session.
+        if (places.capacity() > places.size() + places.size() / 4)
+            places.squeeze();
+        return places;
+    }
+
+private:
+    void skip_space()
+    {
+        // The writer's indentation comes in runs of 16 and 20 blanks.
+        static constexpr std::uint64_t eight_blanks = 0x2020202020202020;
+        for (;;) {
+            std::uint64_t next = 0;
+            if (m_end - m_p >= 8 && (std::memcpy(&next, m_p, 8), next == eight_blanks))
+                m_p += 8;
+            else if (m_p != m_end && is_json_space(*m_p))
+                ++m_p;
+            else
+                return;
+        }
+    }
+
+    // Skips white space, then takes `c` when it comes next.
+    bool take(char c)
+    {
+        skip_space();
+        if (m_p == m_end || *m_p != c)
+            return false;
+        ++m_p;
+        return true;
+    }
+
+    bool integer(int &value)
+    {
+        skip_space();
+        const bool negative = m_p != m_end && *m_p == '-';
+        if (negative)
+            ++m_p;
+        const char *digits = m_p;
+        std::int64_t magnitude = 0;
+        while (m_p != m_end && *m_p >= '0' && *m_p <= '9' && m_p - digits < 11) {
+            magnitude = magnitude * 10 + (*m_p - '0');
+            ++m_p;
+        }
+        const qsizetype count = m_p - digits;
+        // JSON allows no leading zero; eleven digits are beyond int.
+        if (count == 0 || count > 10 || (count > 1 && *digits == '0'))
+            return false;
+        const std::int64_t number = negative ? -magnitude : magnitude;
+        if (number < INT_MIN || number > INT_MAX)
+            return false;
+        value = int(number);
+        return true;
+    }
+
+    const char *m_p;
+    const char *m_end;
+};
+
+struct PlacesSpan
+{
+    qsizetype begin = 0;
+    qsizetype end = 0;
+    WatermarkPlaces places;
+};
+
+// Finds the value of general.add_watermark.coordinates without parsing the rest of the file and
+// reads it when it is a plain list of places. Gives up (nothing) when that member is missing,
+// holds anything else, or when a key on its way occurs twice or is written with escapes: the
+// general parser then reads the whole file. The rest of the bytes is not checked here; the parser
+// checks it with the list taken out.
+std::optional<PlacesSpan> find_places(const QByteArray &bytes)
+{
+    // Inside the root object (level 1) the key "general" leads to level 2, and so on.
+    static constexpr std::string_view path[] = {{}, "general", "add_watermark", "coordinates"};
+    constexpr int places_level = 4;
+    struct Frame
+    {
+        bool object;
+        int level; // 0: off the path
+        bool expect_key;
+    };
+    std::vector<Frame> stack;
+    bool seen[places_level] = {};
+    int value_level = 1; // the level of the next value, when it is an object on the path
+    std::optional<PlacesSpan> found;
+
+    const char *const begin = bytes.constData();
+    const char *const end = begin + bytes.size();
+    const char *p = begin;
+    while (p != end) {
+        const char c = *p;
+        if (is_json_space(c) || c == ':') {
+            ++p;
+            continue;
+        }
+        if (value_level == places_level && c != '"') {
+            PlacesReader reader(p, end);
+            std::optional<WatermarkPlaces> places = reader.read_list();
+            if (!places)
+                return std::nullopt;
+            found = PlacesSpan{p - begin, reader.position() - begin, std::move(*places)};
+            p = reader.position();
+            value_level = 0;
+            continue;
+        }
+        switch (c) {
+        case '{':
+            stack.push_back({true, value_level < places_level ? value_level : 0, true});
+            ++p;
+            break;
+        case '[':
+            stack.push_back({false, 0, false});
+            ++p;
+            break;
+        case '}':
+        case ']':
+            if (stack.empty())
+                return std::nullopt;
+            stack.pop_back();
+            ++p;
+            break;
+        case ',':
+            if (!stack.empty() && stack.back().object)
+                stack.back().expect_key = true;
+            ++p;
+            break;
+        case '"': {
+            const char *text = ++p;
+            while (p != end && *p != '"') {
+                if (*p == '\\' && ++p == end) // an escape: its next byte is never the closing quote
+                    break;
+                ++p;
+            }
+            if (p == end)
+                return std::nullopt;
+            const std::string_view content(text, std::size_t(p - text));
+            ++p;
+            const bool key = !stack.empty() && stack.back().object && stack.back().expect_key;
+            if (!key) {
+                if (value_level == places_level)
+                    return std::nullopt; // the places as a text: left to the general reading
+                break;
+            }
+            stack.back().expect_key = false;
+            const int level = stack.back().level;
+            if (level == 0)
+                break;
+            if (content.find('\\') != std::string_view::npos)
+                return std::nullopt;
+            value_level = 0;
+            if (content == path[level]) {
+                if (seen[level])
+                    return std::nullopt;
+                seen[level] = true;
+                value_level = level + 1;
+            }
+            continue; // the colon and then the value
+        }
+        default:
+            // A number, true, false or null.
+            while (p != end && !is_json_space(*p) && std::string_view(",:[]{}\"").find(*p) == std::string_view::npos)
+                ++p;
+            break;
+        }
+        value_level = 0;
+    }
+    return found;
+}
+
+std::optional<WatermarkPlaces> places_of(const Json &value)
+{
+    if (value.is_string() && value.get_ref<const std::string &>().empty())
+        return WatermarkPlaces();
+    if (!value.is_array())
+        return std::nullopt;
+    const auto fits_int = [](const Json &number) {
+        if (number.is_number_unsigned())
+            return number.get<Json::number_unsigned_t>() <= INT_MAX;
+        if (number.is_number_integer()) {
+            const auto integer = number.get<Json::number_integer_t>();
+            return integer >= INT_MIN && integer <= INT_MAX;
+        }
+        return false;
+    };
+    WatermarkPlaces places;
+    places.reserve(qsizetype(value.size()));
+    for (const Json &place : value) {
+        if (!place.is_array() || place.size() != 2 || !fits_int(place[0]) || !fits_int(place[1]))
+            return std::nullopt;
+        places.append(QPoint(place[0].get<int>(), place[1].get<int>()));
+    }
+    return places;
+}
+
+Json *object_member(Json *object, const char *name)
+{
+    if (!object || !object->is_object())
+        return nullptr;
+    const auto found = object->find(name);
+    return found != object->end() && found->is_object() ? &*found : nullptr;
+}
+
+} // namespace
+
+QByteArray settings_file_bytes(const ProcessingSettings &settings)
+{
+    SettingsWriter writer(nullptr, bytes_without_places + bytes_per_place * settings.general.add_watermark.coordinates.size());
+    write_settings(writer, settings);
     return writer.take();
 }
 
 bool write_settings_file(const ProcessingSettings &settings, const QString &filename, QString *error)
 {
+    // Writing beside a FIFO or a device node reached through a link and renaming over it would
+    // put a file in place of the node; a folder cannot be the file at all.
+    const QFileInfo target(filename);
+    if (target.exists() && !target.isFile()) {
+        if (error)
+            *error = QStringLiteral("%1 is not a regular file").arg(filename);
+        return false;
+    }
     // The file is rewritten before every copy; writing beside it and renaming keeps a crash or
     // a full disk from leaving a torn file that would reset every setting at the next start.
     QSaveFile file(filename);
     // A folder that lets us rewrite the file but not create one beside it gets the file
     // rewritten in place: better than never saving.
     file.setDirectWriteFallback(true);
-    const QByteArray bytes = settings_file_bytes(settings);
-    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
-        return true;
+    if (file.open(QIODevice::WriteOnly)) {
+        // A chunk, plus one batch of places beyond it.
+        SettingsWriter writer(&file, write_chunk_size + 256 * 1024);
+        write_settings(writer, settings);
+        if (writer.finish() && file.commit())
+            return true;
+    }
     if (error)
         *error = file.errorString();
     return false;
 }
 
-std::optional<nlohmann::ordered_json> load_settings_from_file(const QString &filename)
+StoredSettings::StoredSettings(nlohmann::ordered_json stored)
+    : places(WatermarkPlaces())
+{
+    Json *watermark = object_member(object_member(&stored, "general"), "add_watermark");
+    if (watermark) {
+        const auto found = watermark->find("coordinates");
+        if (found != watermark->end()) {
+            places = places_of(*found);
+            watermark->erase(found);
+        }
+    }
+    document = std::make_shared<const Json>(std::move(stored));
+}
+
+std::optional<StoredSettings> load_settings_from_file(const QString &filename)
 {
     const QFileInfo info(filename);
     if (!info.exists()) {
@@ -271,21 +604,41 @@ std::optional<nlohmann::ordered_json> load_settings_from_file(const QString &fil
     }
     file.close();
 
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    // Decoding is the check; the parser reads the bytes themselves.
-    static_cast<void>(QString(utf8(bytes)));
-    if (utf8.hasError()) {
+    if (!bytes.isValidUtf8()) {
         print_line(QStringLiteral("Error reading %1: the file is not UTF-8 text.").arg(filename));
         return std::nullopt;
     }
 
-    // The parser would skip a byte-order mark silently, and it takes a NUL byte for the end of
-    // the input; neither belongs in the file.
-    const bool foreign_bytes = bytes.startsWith("\xEF\xBB\xBF") || bytes.contains('\0');
-    auto document = nlohmann::ordered_json::parse(bytes.constBegin(), bytes.constEnd(), nullptr, false);
-    if (foreign_bytes || document.is_discarded()) {
+    const auto malformed = [&filename] {
         print_line(QStringLiteral("Error readuing %1. Check the file format.").arg(filename));
         return std::nullopt;
+    };
+    // The parser would skip a byte-order mark silently, and it takes a NUL byte for the end of
+    // the input; neither belongs in the file.
+    if (bytes.startsWith("\xEF\xBB\xBF") || bytes.contains('\0'))
+        return malformed();
+
+    if (std::optional<PlacesSpan> span = find_places(bytes)) {
+        // The rest of the file, with an empty list where the places stood, is small.
+        QByteArray rest;
+        rest.reserve(bytes.size() - (span->end - span->begin) + 2);
+        rest.append(bytes.constData(), span->begin).append("[]").append(bytes.constData() + span->end, bytes.size() - span->end);
+        auto document = Json::parse(rest.constBegin(), rest.constEnd(), nullptr, false);
+        if (document.is_discarded())
+            return malformed();
+        StoredSettings stored(std::move(document));
+        stored.places = std::move(span->places);
+        return stored;
     }
-    return document;
+    auto document = Json::parse(bytes.constBegin(), bytes.constEnd(), nullptr, false);
+    if (document.is_discarded())
+        return malformed();
+    return StoredSettings(std::move(document));
+}
+
+void release_freed_memory()
+{
+#if defined(__GLIBC__)
+    ::malloc_trim(0);
+#endif
 }

@@ -29,7 +29,11 @@ ProcessingSettings record_with_places(int count)
     return settings;
 }
 
+using Change = void (*)(GeneralSettings &);
+
 } // namespace
+
+Q_DECLARE_METATYPE(Change)
 
 class TestSettingsFileCache : public QObject
 {
@@ -55,29 +59,60 @@ private Q_SLOTS:
         QCOMPARE(inode_of(path), first);
     }
 
+    // Every field of the record, one row each: a change of it alone makes the records differ and
+    // the file is written again.
     void anyDifferenceIsWritten_data()
     {
-        QTest::addColumn<int>("change");
-        QTest::newRow("amount") << 0;
-        QTest::newRow("one place moved") << 1;
-        QTest::newRow("flip text") << 2;
-        QTest::newRow("watermark opacity") << 3;
-        QTest::newRow("one-folder flag") << 4;
+        QTest::addColumn<Change>("change");
+        const auto row = [](const char *field, Change change) { QTest::newRow(field) << change; };
+        row("saving_folder_path", [](GeneralSettings &g) { g.saving.saving_folder_path += QStringLiteral("/x"); });
+        row("amount", [](GeneralSettings &g) { g.saving.amount = 7; });
+        row("save_in_one_folder", [](GeneralSettings &g) { g.saving.save_in_one_folder = true; });
+        row("brightness.status", [](GeneralSettings &g) { g.brightness.status = false; });
+        row("brightness.max", [](GeneralSettings &g) { g.brightness.max = 11; });
+        row("brightness.min", [](GeneralSettings &g) { g.brightness.min = -11; });
+        row("contrast.status", [](GeneralSettings &g) { g.contrast.status = false; });
+        row("contrast.max", [](GeneralSettings &g) { g.contrast.max = 11; });
+        row("contrast.min", [](GeneralSettings &g) { g.contrast.min = -11; });
+        row("sharpness.status", [](GeneralSettings &g) { g.sharpness.status = false; });
+        row("sharpness.max", [](GeneralSettings &g) { g.sharpness.max = 11; });
+        row("sharpness.min", [](GeneralSettings &g) { g.sharpness.min = -11; });
+        row("horizontal_flip.current_text", [](GeneralSettings &g) { g.horizontal_flip.current_text = flip_always.toString(); });
+        row("add_grid.status", [](GeneralSettings &g) { g.add_grid.status = true; });
+        row("add_grid.max", [](GeneralSettings &g) { g.add_grid.max = 6; });
+        row("add_grid.min", [](GeneralSettings &g) { g.add_grid.min = 2; });
+        row("add_grid.color", [](GeneralSettings &g) { g.add_grid.color = QStringLiteral("white"); });
+        row("add_noise.status", [](GeneralSettings &g) { g.add_noise.status = true; });
+        row("add_noise.max", [](GeneralSettings &g) { g.add_noise.max = 6; });
+        row("add_noise.min", [](GeneralSettings &g) { g.add_noise.min = 2; });
+        row("add_watermark.status", [](GeneralSettings &g) { g.add_watermark.status = false; });
+        row("add_watermark.watermark_path", [](GeneralSettings &g) { g.add_watermark.watermark_path = QStringLiteral("a.png"); });
+        row("add_watermark.coordinates: one place moved",
+            [](GeneralSettings &g) { g.add_watermark.coordinates[49] = QPoint(1, 1); });
+        row("add_watermark.coordinates: one place more",
+            [](GeneralSettings &g) { g.add_watermark.coordinates.append(QPoint(0, 0)); });
+        row("rotate_watermark.status", [](GeneralSettings &g) { g.add_watermark.rotate_watermark.status = true; });
+        row("rotate_watermark.max", [](GeneralSettings &g) { g.add_watermark.rotate_watermark.max = 16; });
+        row("rotate_watermark.min", [](GeneralSettings &g) { g.add_watermark.rotate_watermark.min = -16; });
+        row("change_watermark_opacity.status",
+            [](GeneralSettings &g) { g.add_watermark.change_watermark_opacity.status = true; });
+        row("change_watermark_opacity.max", [](GeneralSettings &g) { g.add_watermark.change_watermark_opacity.max = 36; });
+        row("change_watermark_opacity.min", [](GeneralSettings &g) { g.add_watermark.change_watermark_opacity.min = 16; });
+        row("change_watermark_size.status", [](GeneralSettings &g) { g.add_watermark.change_watermark_size.status = true; });
+        row("change_watermark_size.max", [](GeneralSettings &g) { g.add_watermark.change_watermark_size.max = 11; });
+        row("change_watermark_size.min", [](GeneralSettings &g) { g.add_watermark.change_watermark_size.min = -11; });
     }
 
     void anyDifferenceIsWritten()
     {
-        QFETCH(int, change);
+        QFETCH(Change, change);
         TempWorkDir dir;
-        ProcessingSettings settings = record_with_places(50);
-        QVERIFY(write_settings_file_if_changed(settings));
-        switch (change) {
-        case 0: settings.general.saving.amount = 7; break;
-        case 1: settings.general.add_watermark.coordinates[49] = QPoint(1, 1); break;
-        case 2: settings.general.horizontal_flip.current_text = flip_always.toString(); break;
-        case 3: settings.general.add_watermark.change_watermark_opacity.max = 36; break;
-        case 4: settings.general.saving.save_in_one_folder = true; break;
-        }
+        const ProcessingSettings written = record_with_places(50);
+        QVERIFY(write_settings_file_if_changed(written));
+        ProcessingSettings settings = written;
+        QVERIFY(settings == written);
+        change(settings.general);
+        QVERIFY(settings != written);
         QVERIFY(write_settings_file_if_changed(settings));
         QCOMPARE(dir.readFile(QStringLiteral("settings")), settings_file_bytes(settings));
     }
@@ -127,6 +162,26 @@ private Q_SLOTS:
         QVERIFY(write_settings_file_if_changed(settings));
         QVERIFY(write_settings_file_if_changed(settings, QStringLiteral("other")));
         QCOMPARE(dir.readFile(QStringLiteral("other")), settings_file_bytes(settings));
+    }
+
+    // The record is the one last written, but what stands at the path now is a link to a FIFO.
+    void nodeInPlaceOfTheWrittenFileIsNotReplaced()
+    {
+        TempWorkDir dir;
+        const ProcessingSettings settings = record_with_places(3);
+        QVERIFY(write_settings_file_if_changed(settings));
+        QVERIFY(QFile::remove(QStringLiteral("settings")));
+        QCOMPARE(::mkfifo("fifo", 0600), 0);
+        QVERIFY(QFile::link(QStringLiteral("fifo"), QStringLiteral("settings")));
+        const ino_t fifo = inode_of(QStringLiteral("fifo"));
+        QString error;
+        QVERIFY(!write_settings_file_if_changed(settings, QStringLiteral("settings"), &error));
+        QCOMPARE(error, QStringLiteral("settings is not a regular file"));
+        QCOMPARE(inode_of(QStringLiteral("fifo")), fifo);
+        struct stat node {};
+        QCOMPARE(::lstat("fifo", &node), 0);
+        QVERIFY(S_ISFIFO(node.st_mode));
+        QVERIFY(QFileInfo(QStringLiteral("settings")).isSymLink());
     }
 
     void failedWriteIsReported()

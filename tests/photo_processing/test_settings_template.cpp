@@ -10,17 +10,21 @@
 #include <QtTest/QTest>
 
 #include <chrono>
+#include <csignal>
 #include <future>
 #include <thread>
 
 #include <fcntl.h>
 #include <linux/capability.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 using test_support::OutputCapture;
 using test_support::TempWorkDir;
+using Json = nlohmann::ordered_json;
 
 namespace {
 
@@ -166,6 +170,66 @@ QByteArray golden_with(const QByteArray &places)
     return QByteArray(golden_template).replace("@places@", places);
 }
 
+// The coordinates member for `places` laid out by hand, as two_places_block is.
+QByteArray places_block(const WatermarkPlaces &places)
+{
+    QByteArray block = "            \"coordinates\": [";
+    for (qsizetype i = 0; i < places.size(); ++i) {
+        block += i ? ",\r\n" : "\r\n";
+        block += "                [\r\n                    " + QByteArray::number(places[i].x()) + ",\r\n                    "
+                 + QByteArray::number(places[i].y()) + "\r\n                ]";
+    }
+    return block + "\r\n            ],";
+}
+
+WatermarkPlaces many_places(int count)
+{
+    WatermarkPlaces places;
+    for (int i = 0; i < count; ++i)
+        places.append(QPoint(i * 7919 % 100003, -i));
+    return places;
+}
+
+struct NodeId
+{
+    mode_t type = 0;
+    ino_t inode = 0;
+    bool operator==(const NodeId &) const = default;
+};
+
+// The node at `path` itself, links not followed.
+NodeId node_at(const QString &path)
+{
+    struct stat info {};
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
+        return {};
+    return {info.st_mode & S_IFMT, info.st_ino};
+}
+
+// Lets writes beyond `bytes` fail for this process while it lives, as on a full disk.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        ::getrlimit(RLIMIT_FSIZE, &m_saved);
+        m_signal = std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{bytes, m_saved.rlim_max};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &m_saved);
+        std::signal(SIGXFSZ, m_signal);
+    }
+    FileSizeLimit(const FileSizeLimit &) = delete;
+    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+
+private:
+    rlimit m_saved{};
+    void (*m_signal)(int) = SIG_DFL;
+};
+
 } // namespace
 
 class TestSettingsTemplate : public QObject
@@ -236,8 +300,27 @@ private Q_SLOTS:
         QTest::newRow("trailing text") << QByteArray("{} x") << false << bad;
         QTest::newRow("two documents") << QByteArray("{}{}") << false << bad;
         QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBF{}") << false << bad;
-        QTest::newRow("not UTF-8") << QByteArray("{\"a\": \"\xFF\"}") << false
-                                   << QByteArray("Error reading settings: the file is not UTF-8 text.\n");
+        const QByteArray not_utf8 = "Error reading settings: the file is not UTF-8 text.\n";
+        QTest::newRow("not UTF-8") << QByteArray("{\"a\": \"\xFF\"}") << false << not_utf8;
+        QTest::newRow("overlong UTF-8") << QByteArray("{\"a\": \"\xC0\xAF\"}") << false << not_utf8;
+        QTest::newRow("UTF-8 surrogate") << QByteArray("{\"a\": \"\xED\xA0\x80\"}") << false << not_utf8;
+        QTest::newRow("UTF-8 beyond U+10FFFF") << QByteArray("{\"a\": \"\xF4\x90\x80\x80\"}") << false << not_utf8;
+        QTest::newRow("UTF-8 cut at the end") << QByteArray("{}\xE2\x82") << false << not_utf8;
+        QTest::newRow("not UTF-8 after bad syntax") << QByteArray("{,} \xFF") << false << not_utf8;
+        QTest::newRow("four-byte UTF-8") << QByteArray("{\"a\": \"\xF0\x9F\x93\xB7\"}") << true << QByteArray();
+        const auto places = [](const char *list) {
+            return QByteArray("{\"general\": {\"add_watermark\": {\"coordinates\": ") + list + "}}}";
+        };
+        QTest::newRow("places with a leading zero") << places("[[01, 2]]") << false << bad;
+        QTest::newRow("places with a trailing comma") << places("[[1, 2],]") << false << bad;
+        QTest::newRow("places cut short") << places("[[1, 2], [3") << false << bad;
+        QTest::newRow("places without a comma") << places("[[1 2]]") << false << bad;
+        QTest::newRow("places with a plus sign") << places("[[+1, 2]]") << false << bad;
+        QTest::newRow("places followed by garbage") << places("[[1, 2]] x") << false << bad;
+        QTest::newRow("places, then the file ends") << QByteArray("{\"general\": {\"add_watermark\": {\"coordinates\": [[1, 2]]")
+                                                    << false << bad;
+        QTest::newRow("places with a real") << places("[[1.5, 2]]") << true << QByteArray();
+        QTest::newRow("places beyond int") << places("[[99999999999, 2]]") << true << QByteArray();
         QTest::newRow("NUL and text after the document") << QByteArray("{\"a\": 1}\0garbage", 16) << false << bad;
         QTest::newRow("NUL after the document") << QByteArray("{}\0", 3) << false << bad;
         QTest::newRow("number out of range") << QByteArray("{\"a\": 1e400}") << false << bad;
@@ -350,17 +433,186 @@ private Q_SLOTS:
         QCOMPARE(QDir(QStringLiteral("folder")).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("settings")});
     }
 
+    // Places come straight from the bytes; the result must be what the general JSON reading gives.
+    void placesAreReadAsTheDocumentHoldsThem_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        const auto row = [](const char *name, const QByteArray &content) { QTest::newRow(name) << content; };
+        const auto in_watermark = [](const char *members) {
+            return QByteArray("{\"general\": {\"add_watermark\": {") + members + "}}}";
+        };
+        row("as written", settings_file_bytes(sample_settings()));
+        row("no places as written", [] {
+            ProcessingSettings settings = sample_settings();
+            settings.general.add_watermark.coordinates.clear();
+            return settings_file_bytes(settings);
+        }());
+        row("compact", in_watermark(R"("coordinates":[[1,2],[3,4]])"));
+        row("spaced", in_watermark("\"coordinates\" :\t[ \r\n[ 1 ,\n2 ] ,[3,4]\r\n]  "));
+        row("empty list", in_watermark(R"("coordinates": [ ])"));
+        row("empty text", in_watermark(R"("coordinates": "")"));
+        row("limits of int", in_watermark(R"("coordinates": [[2147483647, -2147483648], [-0, 0]])"));
+        row("beyond int", in_watermark(R"("coordinates": [[2147483648, 0]])"));
+        row("below int", in_watermark(R"("coordinates": [[0, -2147483649]])"));
+        row("a real", in_watermark(R"("coordinates": [[1, 2], [1.0, 2]])"));
+        row("an exponent", in_watermark(R"("coordinates": [[1e2, 2]])"));
+        row("three numbers", in_watermark(R"("coordinates": [[1, 2, 3]])"));
+        row("a flat list", in_watermark(R"("coordinates": [1, 2])"));
+        row("an object", in_watermark(R"("coordinates": {"x": 1})"));
+        row("null", in_watermark(R"("coordinates": null)"));
+        row("a text", in_watermark(R"("coordinates": "1,2")"));
+        row("the later of two lists", in_watermark(R"("coordinates": [[1, 2]], "status": true, "coordinates": [[5, 6]])"));
+        row("a list, then a text", in_watermark(R"("coordinates": [[1, 2]], "coordinates": "x")"));
+        row("two watermark groups", QByteArray(R"({"general": {"add_watermark": {"coordinates": [[1, 2]]},)"
+                                               R"( "add_watermark": {"status": true}}})"));
+        row("two general groups", QByteArray(R"({"general": {"add_watermark": {"coordinates": [[1, 2]]}},)"
+                                             R"( "general": {"add_watermark": {"coordinates": [[3, 4]]}}})"));
+        row("escaped key", in_watermark(R"("coordin\u0061tes": [[7, 8]])"));
+        row("a list, then the same key escaped", in_watermark(R"("coordinates": [[1, 2]], "coordin\u0061tes": [[3, 4]])"));
+        row("escaped group", QByteArray(R"({"general": {"add_w\u0061termark": {"coordinates": [[7, 8]]}}})"));
+        row("the key in a text",
+            in_watermark("\"watermark_path\": \"\\\"coordinates\\\": [[9, 9]] \\\\\", \"coordinates\": [[1, 2]]"));
+        row("elsewhere only", QByteArray(R"({"coordinates": [[1, 2]], "general": {"coordinates": [[3, 4]],)"
+                                         R"( "add_watermark": [{"coordinates": [[5, 6]]}], "x": {"add_watermark": {"coordinates": [[7, 8]]}}}})"));
+        row("general a list", QByteArray(R"({"general": [{"add_watermark": {"coordinates": [[1, 2]]}}]})"));
+        row("top level a list", QByteArray(R"([{"general": {"add_watermark": {"coordinates": [[1, 2]]}}}])"));
+    }
+
+    void placesAreReadAsTheDocumentHoldsThem()
+    {
+        QFETCH(QByteArray, content);
+        TempWorkDir dir;
+        dir.writeFile(QStringLiteral("settings"), content);
+        OutputCapture capture;
+        const std::optional<StoredSettings> loaded = load_settings_from_file();
+        QCOMPARE(capture.text(), QByteArray());
+        QVERIFY(loaded);
+        const StoredSettings expected(Json::parse(content.constBegin(), content.constEnd()));
+        QCOMPARE(loaded->places, expected.places);
+        QCOMPARE(loaded->document->dump(), expected.document->dump());
+    }
+
+    // A document parsed elsewhere gives up its places by the same rules.
+    void placesAreTakenOutOfAParsedDocument()
+    {
+        const StoredSettings list(Json::parse(R"({"general": {"add_watermark": {"status": true, "coordinates": [[1, 2], [-3, 4]]}}})"));
+        QCOMPARE(list.places, std::optional<WatermarkPlaces>(WatermarkPlaces{QPoint(1, 2), QPoint(-3, 4)}));
+        QCOMPARE(list.document->dump(), std::string(R"({"general":{"add_watermark":{"status":true}}})"));
+        QCOMPARE(StoredSettings(Json::parse(R"({"general": {"add_watermark": {"coordinates": ""}}})")).places,
+                 std::optional<WatermarkPlaces>(WatermarkPlaces()));
+        QCOMPARE(StoredSettings(Json::parse(R"({"general": {"add_watermark": {"coordinates": [[1.5, 2]]}}})")).places,
+                 std::optional<WatermarkPlaces>());
+        QCOMPARE(StoredSettings(Json::parse(R"({"general": {}})")).places, std::optional<WatermarkPlaces>(WatermarkPlaces()));
+        QCOMPARE(StoredSettings(Json::parse("[]")).places, std::optional<WatermarkPlaces>(WatermarkPlaces()));
+    }
+
+    void largeFileIsWrittenWholeAndReadBack()
+    {
+        TempWorkDir dir;
+        ProcessingSettings settings = sample_settings();
+        // About 3.5 MB: the bytes go out in several chunks.
+        settings.general.add_watermark.coordinates = many_places(40000);
+        QVERIFY(write_settings_file(settings));
+        const QByteArray written = dir.readFile(QStringLiteral("settings"));
+        QVERIFY(written.size() > 3 * 1024 * 1024);
+        QCOMPARE(written, golden_with(places_block(settings.general.add_watermark.coordinates)));
+        QCOMPARE(written, settings_file_bytes(settings));
+
+        const std::optional<StoredSettings> stored = load_settings_from_file();
+        QVERIFY(stored);
+        QCOMPARE(stored->places, std::optional<WatermarkPlaces>(settings.general.add_watermark.coordinates));
+    }
+
+    // A write that fails after the first chunks, as on a full disk, leaves the previous file whole.
+    void writeFailingPartWayKeepsThePreviousFile()
+    {
+        TempWorkDir dir;
+        QVERIFY(write_settings_file(sample_settings()));
+        ProcessingSettings large = sample_settings();
+        large.general.add_watermark.coordinates = many_places(40000);
+        QString error;
+        bool written = true;
+        {
+            const FileSizeLimit limit(1536 * 1024);
+            written = write_settings_file(large, QStringLiteral("settings"), &error);
+        }
+        QVERIFY(!written);
+        QVERIFY(!error.isEmpty());
+        QCOMPARE(dir.readFile(QStringLiteral("settings")), golden_with(two_places_block));
+        QCOMPARE(QDir().entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("settings")});
+    }
+
+    // Writing beside a node and renaming over it would turn a FIFO or a device into a file.
+    void writeLeavesWhatIsNotAFile_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("linked");
+        QTest::newRow("link to a FIFO") << QStringLiteral("fifo") << true;
+        QTest::newRow("FIFO") << QStringLiteral("fifo") << false;
+        QTest::newRow("link to a character device") << QStringLiteral("device") << true;
+        QTest::newRow("folder") << QStringLiteral("folder") << false;
+        QTest::newRow("link to a folder") << QStringLiteral("folder") << true;
+    }
+
+    void writeLeavesWhatIsNotAFile()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, linked);
+        TempWorkDir dir;
+        QVERIFY(QDir().mkdir(QStringLiteral("private")));
+        const QString node = linked ? QStringLiteral("private/node") : QStringLiteral("settings");
+        const QByteArray native = QFile::encodeName(node);
+        if (kind == QLatin1String("fifo")) {
+            QCOMPARE(::mkfifo(native.constData(), 0600), 0);
+        } else if (kind == QLatin1String("device")) {
+            // The null device's numbers, on a node of our own.
+            if (::mknod(native.constData(), S_IFCHR | 0600, makedev(1, 3)) != 0)
+                QSKIP("device nodes can only be made by root");
+        } else {
+            QVERIFY(QDir().mkdir(node));
+        }
+        if (linked)
+            QVERIFY(QFile::link(node, QStringLiteral("settings")));
+        const NodeId before = node_at(node);
+        const NodeId link_before = node_at(QStringLiteral("settings"));
+
+        QString error;
+        QVERIFY(!write_settings_file(sample_settings(), QStringLiteral("settings"), &error));
+        QCOMPARE(error, QStringLiteral("settings is not a regular file"));
+        QCOMPARE(node_at(node), before);
+        QCOMPARE(node_at(QStringLiteral("settings")), link_before);
+        // Nothing was written beside either of them.
+        QCOMPARE(QDir().entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::Dirs | QDir::NoDotAndDotDot),
+                 QStringList({QStringLiteral("private"), QStringLiteral("settings")}));
+        QCOMPARE(QDir(QStringLiteral("private")).entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::Dirs | QDir::NoDotAndDotDot),
+                 linked ? QStringList{QStringLiteral("node")} : QStringList());
+    }
+
+    // A link to a regular file stays a link; the file it names gets the bytes.
+    void writeGoesThroughALinkToAFile()
+    {
+        TempWorkDir dir;
+        QVERIFY(QDir().mkdir(QStringLiteral("elsewhere")));
+        dir.writeFile(QStringLiteral("elsewhere/settings.json"), "{}");
+        QVERIFY(QFile::link(QStringLiteral("elsewhere/settings.json"), QStringLiteral("settings")));
+        const NodeId link = node_at(QStringLiteral("settings"));
+        QVERIFY(write_settings_file(sample_settings()));
+        QCOMPARE(node_at(QStringLiteral("settings")), link);
+        QCOMPARE(dir.readFile(QStringLiteral("elsewhere/settings.json")), golden_with(two_places_block));
+    }
+
     void writtenFileReadsBack()
     {
         TempWorkDir dir;
         QVERIFY(write_settings_file(sample_settings()));
-        const auto document = load_settings_from_file();
-        QVERIFY(document);
-        const auto &general = (*document)["general"];
+        const auto stored = load_settings_from_file();
+        QVERIFY(stored);
+        const auto &general = stored->document->at("general");
         QCOMPARE(general["saving"]["saving_folder_path"].get<std::string>(),
                  sample_settings().general.saving.saving_folder_path.toStdString());
         QCOMPARE(general["horizontal_flip"]["current_text"].get<std::string>(), std::string("Случайно"));
-        QCOMPARE(general["add_watermark"]["coordinates"].dump(), std::string("[[120,45],[0,7]]"));
+        QCOMPARE(stored->places, std::optional<WatermarkPlaces>(sample_settings().general.add_watermark.coordinates));
+        QVERIFY(!general["add_watermark"].contains("coordinates"));
         std::vector<std::string> keys;
         for (const auto &[key, value] : general.items())
             keys.push_back(key);
