@@ -70,10 +70,9 @@ private:
 
     enum class Streams { Inherited, Missing, ClosedPipe };
 
-    // Runs the program; once its window is mapped, `whileShown` runs and the window is closed.
-    Run run(Streams streams = Streams::Inherited, const std::function<void()> &whileShown = {})
+    // The program, its folders and its environment, ready to start.
+    void prepare(QProcess &process) const
     {
-        QProcess process;
         process.setProgram(m_program);
         // Were these handed to Qt, it would fail to find the platform and stop.
         process.setArguments({QStringLiteral("-platform"), QStringLiteral("no-such-platform")});
@@ -87,6 +86,13 @@ private:
         environment.insert(QStringLiteral("LSAN_OPTIONS"),
                            lsan + (lsan.isEmpty() ? "" : ":") + QStringLiteral("print_suppressions=0"));
         process.setProcessEnvironment(environment);
+    }
+
+    // Runs the program; once its window is mapped, `whileShown` runs and the window is closed.
+    Run run(Streams streams = Streams::Inherited, const std::function<void()> &whileShown = {})
+    {
+        QProcess process;
+        prepare(process);
         if (streams == Streams::Missing) {
             process.setChildProcessModifier([] {
                 close(STDIN_FILENO);
@@ -327,6 +333,47 @@ private Q_SLOTS:
             QCOMPARE(eventNames().size(), 3);
         }
         qInfo("start to window %lld ms, close to end %lld ms", result.msToWindow, result.msToEnd);
+    }
+
+    void secondInstanceHasScratchFoldersOfItsOwn()
+    {
+        const QString shared = m_dir->filePath(QStringLiteral("app/temp_photos"));
+        const QDir cache(m_dir->filePath(QStringLiteral("cache/glimmerane")));
+        const auto ownFolders = [&cache] {
+            return cache.entryList({QStringLiteral("scratch-*")}, QDir::Dirs | QDir::NoDotAndDotDot);
+        };
+        QProcess first;
+        QProcess second;
+        for (QProcess *process : {&first, &second})
+            prepare(*process);
+        first.start();
+        const QString firstWindow = m_display->waitForWindow(first.processId());
+        QVERIFY(!firstWindow.isEmpty());
+        QVERIFY(QFileInfo(shared).isDir());
+        second.start();
+        const QString secondWindow = m_display->waitForWindow(second.processId());
+        QVERIFY(!secondWindow.isEmpty());
+        const QStringList own = ownFolders();
+
+        // Closing the second leaves the first's folders alone, and takes its own along.
+        for (int attempt = 0; attempt < 5 && !second.waitForFinished(attempt == 0 ? 0 : 3000); ++attempt)
+            m_display->click(secondWindow, m_exitButton);
+        QCOMPARE(second.state(), QProcess::NotRunning);
+        QCOMPARE(second.exitCode(), 0);
+        QVERIFY(QFileInfo(shared).isDir());
+        // The second's were in the per-user cache, and are gone.
+        QCOMPARE(own.size(), 1);
+        QCOMPARE(ownFolders(), QStringList());
+
+        // The pointer still rests where the first window's button is: a synchronous move there
+        // would wait for a motion that never comes.
+        m_display->runTool(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("0"), QStringLiteral("0")});
+        for (int attempt = 0; attempt < 5 && !first.waitForFinished(attempt == 0 ? 0 : 3000); ++attempt)
+            m_display->click(firstWindow, m_exitButton);
+        QCOMPARE(first.state(), QProcess::NotRunning);
+        QCOMPARE(first.exitCode(), 0);
+        QVERIFY(!QFileInfo::exists(shared));
+        QVERIFY(!QFileInfo::exists(m_dir->filePath(QStringLiteral("app/temp_thumbnails"))));
     }
 
     void scratchFolderThatCannotBeMadeEndsStartUp()
