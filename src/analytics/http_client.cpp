@@ -75,6 +75,8 @@ void limit_time(QNetworkReply *reply, std::chrono::milliseconds limit)
 {
     auto *timer = new QTimer(reply);
     timer->setSingleShot(true);
+    // A coarse timer may fire early, and a request after it would start with time left over.
+    timer->setTimerType(Qt::PreciseTimer);
     QObject::connect(timer, &QTimer::timeout, reply, [reply] {
         reply->setProperty(TIMED_OUT_PROPERTY, true);
         reply->abort();
