@@ -214,6 +214,8 @@ void MainWindow::remove_scratch_folders()
         // Empty by now, unless an instance that has just started holds it already.
         QDir().rmdir(temp_thumbnails_folder);
     } else if (!scratch_instance_folder.isEmpty()) {
+        remove_scratch_tree(temp_photos_folder);
+        remove_scratch_tree(temp_thumbnails_folder);
         remove_scratch_tree(scratch_instance_folder);
         scratch_instance_folder.clear();
     }
