@@ -27,9 +27,11 @@ int main(int argc, char *argv[])
     QApplication app(qt_arguments.argc, qt_arguments.argv);
 
     const Endpoints &endpoints = app_endpoints();
-    initialize_analytics(analytics_endpoints(endpoints));
+    // A server that takes our requests and never answers must not keep the window away for long.
+    const QDeadlineTimer network_deadline(STARTUP_NETWORK_TIME_LIMIT);
+    initialize_analytics(analytics_endpoints(endpoints), network_deadline);
 
-    if (update_accepted(UPDATE_CHECK_URL(endpoints)) && start_updater()) {
+    if (update_accepted(UPDATE_CHECK_URL(endpoints), network_deadline) && start_updater()) {
         stop_event_loop();
         return 0;
     }

@@ -15,6 +15,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtCore/QStandardPaths>
+#include <QtCore/QTemporaryDir>
 #include <QtGui/QCloseEvent>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QListWidget>
@@ -25,15 +26,73 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace {
 
-// True when `path` exists afterwards as a folder we may write into.
-bool make_scratch_folder(const QString &path)
+bool is_link(const QFileInfo &info)
+{
+    return info.isSymLink() || info.isJunction();
+}
+
+// A scratch path is ours to use when nothing is there yet or a real folder we may write into is;
+// a link never is, wherever it points: its target is someone else's.
+bool usable_scratch_path(const QString &path)
 {
     const QFileInfo info(path);
-    return QDir().mkpath(path) && info.isDir() && info.isWritable();
+    return !is_link(info) && (!info.exists() || (info.isDir() && info.isWritable()));
+}
+
+// True when `path` exists afterwards as a real folder we may write into.
+bool make_scratch_folder(const QString &path)
+{
+    if (!QDir().mkpath(path))
+        return false;
+    const QFileInfo info(path);
+    return !is_link(info) && info.isDir() && info.isWritable();
+}
+
+void remove_entry(const QFileInfo &entry);
+
+// Removes what `folder` holds and then the folder, never following a link: a link is removed as
+// a link. A path that is a link or no folder is left alone, and so is an entry named `kept`.
+// What cannot be removed (a file another program holds open) stays.
+void remove_scratch_tree(const QString &folder, const QString &kept = {})
+{
+    const QFileInfo info(folder);
+    if (folder.isEmpty() || is_link(info) || !info.isDir())
+        return;
+    const QFileInfoList entries = QDir(folder).entryInfoList(
+        QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Unsorted);
+    for (const QFileInfo &entry : entries) {
+        if (kept.isEmpty() || entry.fileName() != kept)
+            remove_entry(entry);
+    }
+    QDir().rmdir(folder);
+}
+
+void remove_entry(const QFileInfo &entry)
+{
+    const QString path = entry.filePath();
+    if (is_link(entry)) {
+        // Windows keeps a link to a folder as a folder entry of its own.
+        if (!QFile::remove(path))
+            QDir().rmdir(path);
+    } else if (entry.isDir()) {
+        remove_scratch_tree(path);
+    } else if (!QFile::remove(path)) {
+        // A read-only file: Windows refuses to remove it as it stands.
+        QFile::setPermissions(path, QFile::permissions(path) | QFile::WriteUser);
+        QFile::remove(path);
+    }
+}
+
+std::chrono::milliseconds job_time_limit_at_close()
+{
+    bool ok = false;
+    const int limit = qEnvironmentVariableIntValue(JOB_TIME_LIMIT_AT_CLOSE_VARIABLE, &ok);
+    return ok && limit >= 0 ? std::chrono::milliseconds(limit) : JOB_TIME_LIMIT_AT_CLOSE;
 }
 
 } // namespace
@@ -64,13 +123,33 @@ MainWindow::MainWindow(const QString &app_version)
 
 MainWindow::~MainWindow()
 {
-    // A job still running at close runs to its end; its thread must not be destroyed under it.
-    for (const std::shared_ptr<Worker> &worker : std::as_const(workers)) {
+    // A running job's thread must not be destroyed under it.
+    end_running_jobs();
+}
+
+void MainWindow::end_running_jobs()
+{
+    QList<std::shared_ptr<Worker>> running = workers;
+    if (current_worker && !running.contains(current_worker))
+        running.append(current_worker);
+    const QDeadlineTimer deadline = jobs_deadline.value_or(QDeadlineTimer(job_time_limit_at_close()));
+    const bool in_time = std::all_of(running.cbegin(), running.cend(), [&deadline](const std::shared_ptr<Worker> &worker) {
+        return !worker || worker->wait(deadline);
+    });
+    if (in_time)
+        return;
+    // A copy that never ends (ffmpeg hangs) must not keep the process alive: stop it as a cancel
+    // does, which ends ffmpeg and removes what it had written.
+    print_line(QStringLiteral("The job still running at the close did not end in time and was stopped."));
+    cancel_requested = true;
+    for (const std::shared_ptr<Worker> &worker : std::as_const(running)) {
+        if (worker)
+            worker->stop();
+    }
+    for (const std::shared_ptr<Worker> &worker : std::as_const(running)) {
         if (worker)
             worker->wait();
     }
-    if (current_worker)
-        current_worker->wait();
 }
 
 void MainWindow::setup_ui_elements()
@@ -89,21 +168,58 @@ void MainWindow::setup_ui_elements()
 
 void MainWindow::setup_folders()
 {
-    const auto try_base = [this](const QString &base) {
+    const auto use_base = [this](const QString &base) {
         const QDir dir(base);
         temp_photos_folder = dir.filePath(QStringLiteral("temp_photos"));
         temp_thumbnails_folder = dir.filePath(QStringLiteral("temp_thumbnails"));
-        return make_scratch_folder(temp_photos_folder) && make_scratch_folder(temp_thumbnails_folder);
+        return usable_scratch_path(temp_photos_folder) && usable_scratch_path(temp_thumbnails_folder)
+            && make_scratch_folder(temp_photos_folder) && make_scratch_folder(temp_thumbnails_folder);
     };
-    if (try_base(QCoreApplication::applicationDirPath()))
-        return;
-    // An installed program's folder is not ours to write into.
+    // An installed program's folder is not ours to write into: the per-user cache serves instead.
     const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
-    if (!cache.isEmpty() && try_base(cache))
-        return;
+    if (use_base(QCoreApplication::applicationDirPath()) || (!cache.isEmpty() && use_base(cache))) {
+        auto lock = std::make_unique<QLockFile>(QDir(temp_thumbnails_folder).filePath(QLatin1String(SCRATCH_LOCK_NAME)));
+        // Only a lock whose owner has ended is stale, however long the owner has been running.
+        lock->setStaleLockTime(0);
+        if (lock->tryLock(0)) {
+            scratch_lock = std::move(lock);
+            return;
+        }
+    }
+    // Another instance uses those folders: this one gets folders of its own, so that neither
+    // removes the other's preview.
+    if (!cache.isEmpty() && QDir().mkpath(cache)) {
+        QTemporaryDir instance(
+            QDir(cache).filePath(QStringLiteral("scratch-%1-XXXXXX").arg(QCoreApplication::applicationPid())));
+        instance.setAutoRemove(false);
+        if (instance.isValid()) {
+            if (use_base(instance.path())) {
+                scratch_instance_folder = instance.path();
+                return;
+            }
+            remove_scratch_tree(instance.path());
+        }
+    }
     throw std::runtime_error(
         QStringLiteral("the scratch folder %1 cannot be created").arg(QDir::toNativeSeparators(temp_photos_folder))
             .toStdString());
+}
+
+void MainWindow::remove_scratch_folders()
+{
+    // Only folders this window holds: once it has let go, they may be another instance's.
+    if (scratch_lock) {
+        remove_scratch_tree(temp_photos_folder);
+        remove_scratch_tree(temp_thumbnails_folder, QLatin1String(SCRATCH_LOCK_NAME));
+        scratch_lock.reset();
+        // Empty by now, unless an instance that has just started holds it already.
+        QDir().rmdir(temp_thumbnails_folder);
+    } else if (!scratch_instance_folder.isEmpty()) {
+        remove_scratch_tree(temp_photos_folder);
+        remove_scratch_tree(temp_thumbnails_folder);
+        remove_scratch_tree(scratch_instance_folder);
+        scratch_instance_folder.clear();
+    }
 }
 
 void MainWindow::setup_connections()
@@ -122,15 +238,13 @@ void MainWindow::show_tooltip(QWidget *widget, const QString &message)
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
+    // A job still running gets its time from now on.
+    if (!jobs_deadline)
+        jobs_deadline = QDeadlineTimer(job_time_limit_at_close());
     try {
         send_analytics_event(QStringLiteral("app_closed"));
         stop_event_loop();
-        // What cannot be removed (a file another program holds open) simply stays.
-        for (const QString &folder : {temp_photos_folder, temp_thumbnails_folder}) {
-            // An empty path would name the working directory.
-            if (!folder.isEmpty())
-                QDir(folder).removeRecursively();
-        }
+        remove_scratch_folders();
     } catch (const std::exception &e) {
         print_line(QStringLiteral("Error while closing the application: ") + QString::fromLocal8Bit(e.what()));
     } catch (...) {

@@ -4,7 +4,9 @@
 #include "photo_processing/settings_template.h"
 #include "photo_processing/worker_class.h"
 
+#include <QtCore/QDeadlineTimer>
 #include <QtCore/QList>
+#include <QtCore/QLockFile>
 #include <QtCore/QPoint>
 #include <QtCore/QRect>
 #include <QtCore/QSet>
@@ -12,6 +14,7 @@
 #include <QtWidgets/QMainWindow>
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <optional>
 
@@ -23,6 +26,13 @@ class PyGrips;
 class QListWidgetItem;
 class QWidget;
 class Ui_MainWindow;
+
+// How long a job still running at the close may take to end before it is stopped.
+inline constexpr std::chrono::milliseconds JOB_TIME_LIMIT_AT_CLOSE{60'000};
+// Shortens that limit (whole milliseconds), for tests.
+inline constexpr char JOB_TIME_LIMIT_AT_CLOSE_VARIABLE[] = "GLIMMERANE_JOB_TIME_LIMIT_AT_CLOSE_MS";
+// Held in the shared temp_thumbnails by the one instance that uses the shared scratch folders.
+inline constexpr char SCRATCH_LOCK_NAME[] = ".glimmerane.lock";
 
 // One copy of a batch: the photo and which of its copies, counted from 0.
 struct BatchJob
@@ -49,6 +59,10 @@ public:
     void setup_ui_elements();
     void setup_folders();
     void setup_connections();
+    // Removes the scratch folders this window made, never following a link.
+    void remove_scratch_folders();
+    // Waits for the jobs still running until jobs_deadline, then stops them as a cancel does.
+    void end_running_jobs();
 
     // Watermark file and places (main_window_photos.cpp).
     void show_watermark_popup();
@@ -122,6 +136,12 @@ public:
 
     QString temp_photos_folder;
     QString temp_thumbnails_folder;
+    // Held while this window uses the scratch folders that every instance would share; a window
+    // that cannot take it has folders of its own inside scratch_instance_folder.
+    std::unique_ptr<QLockFile> scratch_lock;
+    QString scratch_instance_folder;
+    // Set at the close: when jobs still running must have ended or be stopped.
+    std::optional<QDeadlineTimer> jobs_deadline;
 
     int total_workers = 0;
     int completed_workers = 0;

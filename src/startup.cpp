@@ -268,9 +268,9 @@ bool prompt_for_update(const QString &latest_version, const QString &description
     return box.exec() == QMessageBox::Yes;
 }
 
-bool update_accepted(const QUrl &manifest_url)
+bool update_accepted(const QUrl &manifest_url, const QDeadlineTimer &deadline)
 {
-    const std::optional<UpdateOffer> offer = check_for_updates(manifest_url);
+    const std::optional<UpdateOffer> offer = check_for_updates(manifest_url, http::time_left(deadline));
     return offer && !offer->latest_version.isEmpty() && !offer->description.isEmpty()
         && prompt_for_update(offer->latest_version, offer->description);
 }

@@ -5,6 +5,7 @@
 #include "analytics/http_client.h"
 
 #include <QtCore/QByteArray>
+#include <QtCore/QDeadlineTimer>
 #include <QtCore/QString>
 #include <QtCore/QUrl>
 
@@ -21,6 +22,9 @@ inline constexpr char UPDATER_PATH[] = "Updater";
 inline constexpr char UPDATE_CHECK_PATH[] = "/free_tools/QAV/updates/update_info.json";
 inline constexpr char MEASUREMENT_COLLECT_PATH[] = "/mp/collect";
 inline constexpr char ENDPOINTS_FILE_NAME[] = "endpoints.ini";
+// The start-up's requests together (the first start's identity and the update check) keep the
+// window away this long at most.
+inline constexpr std::chrono::milliseconds STARTUP_NETWORK_TIME_LIMIT{5'000};
 // Room for a long release note; anything larger is no manifest of ours.
 inline constexpr qint64 MANIFEST_SIZE_LIMIT = 1024 * 1024;
 
@@ -79,9 +83,9 @@ std::optional<UpdateOffer> check_for_updates(const QUrl &url,
 // Modal Yes/No box; true exactly when the user chose Yes (Escape and closing count as No).
 bool prompt_for_update(const QString &latest_version, const QString &description);
 
-// Checks the manifest and, when it offers a version with a description, asks the user.
-// True when the user wants to update now.
-bool update_accepted(const QUrl &manifest_url);
+// Checks the manifest, giving up at `deadline`, and, when it offers a version with a description,
+// asks the user. True when the user wants to update now.
+bool update_accepted(const QUrl &manifest_url, const QDeadlineTimer &deadline = QDeadlineTimer(QDeadlineTimer::Forever));
 
 // Starts the updater without arguments and without waiting, looking for it in the program's
 // folder and then in the working directory. False, with one line written, when it cannot start.

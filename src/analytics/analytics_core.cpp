@@ -31,6 +31,8 @@ constexpr QLatin1String IP_REQUEST_FAILED("ip_request_failed");
 // Both identity answers are a few short JSON members.
 constexpr qint64 PUBLIC_IP_SIZE_LIMIT = 16 * 1024;
 constexpr qint64 WEBHOOK_SIZE_LIMIT = 64 * 1024;
+// Aborting a request ends it at once; this only guards against a stuck analytics thread.
+constexpr std::chrono::milliseconds DROP_TIME_LIMIT{500};
 
 std::string utf8(const QString &text)
 {
@@ -61,7 +63,7 @@ nlohmann::json parse_json(const QByteArray &body)
 
 // ---- first-start identity --------------------------------------------------------------------
 
-std::optional<QString> look_up_public_ip(const AnalyticsEndpoints &endpoints)
+std::optional<QString> look_up_public_ip(const AnalyticsEndpoints &endpoints, const QDeadlineTimer &deadline)
 {
     QUrl url = endpoints.public_ip_url;
     if (http::is_configured(url)) {
@@ -69,8 +71,8 @@ std::optional<QString> look_up_public_ip(const AnalyticsEndpoints &endpoints)
         query.addQueryItem(QStringLiteral("format"), QStringLiteral("json"));
         url.setQuery(query);
     }
-    const http::Reply reply = http::blocking_request(QNetworkRequest(url), http::Method::Get, {},
-                                                     PUBLIC_IP_SIZE_LIMIT, endpoints.request_time_limit);
+    const http::Reply reply = http::blocking_request(QNetworkRequest(url), http::Method::Get, {}, PUBLIC_IP_SIZE_LIMIT,
+                                                     http::time_left(deadline, endpoints.request_time_limit));
     if (!reply.completed)
         return std::nullopt;
     const nlohmann::json answer = parse_json(reply.body);
@@ -79,10 +81,10 @@ std::optional<QString> look_up_public_ip(const AnalyticsEndpoints &endpoints)
     return QString::fromStdString(answer["ip"].get<std::string>());
 }
 
-QString make_user_id(const AnalyticsEndpoints &endpoints)
+QString make_user_id(const AnalyticsEndpoints &endpoints, const QDeadlineTimer &deadline)
 {
     QString user_id;
-    if (const std::optional<QString> ip = look_up_public_ip(endpoints)) {
+    if (const std::optional<QString> ip = look_up_public_ip(endpoints, deadline)) {
         user_id = base64(*ip);
     } else {
         print_line(CONNECTION_ERROR_LINE);
@@ -93,13 +95,14 @@ QString make_user_id(const AnalyticsEndpoints &endpoints)
     return user_id;
 }
 
-std::optional<QString> ask_webhook_for_client_id(const AnalyticsEndpoints &endpoints, const QString &user_id)
+std::optional<QString> ask_webhook_for_client_id(const AnalyticsEndpoints &endpoints, const QString &user_id,
+                                                 const QDeadlineTimer &deadline)
 {
     QNetworkRequest request(endpoints.identity_webhook_url);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
     const nlohmann::ordered_json body = {{"user_id", utf8(user_id)}};
     const http::Reply reply = http::blocking_request(request, http::Method::Post, QByteArray::fromStdString(body.dump()),
-                                                     WEBHOOK_SIZE_LIMIT, endpoints.request_time_limit);
+                                                     WEBHOOK_SIZE_LIMIT, http::time_left(deadline, endpoints.request_time_limit));
     if (!reply.completed)
         return std::nullopt;
     print_line(QStringLiteral("Identity webhook answered with HTTP status ") + QString::number(reply.status));
@@ -115,10 +118,10 @@ std::optional<QString> ask_webhook_for_client_id(const AnalyticsEndpoints &endpo
     return client_id;
 }
 
-QString make_client_id(const AnalyticsEndpoints &endpoints, const QString &user_id)
+QString make_client_id(const AnalyticsEndpoints &endpoints, const QString &user_id, const QDeadlineTimer &deadline)
 {
     QString client_id;
-    if (const std::optional<QString> answered = ask_webhook_for_client_id(endpoints, user_id)) {
+    if (const std::optional<QString> answered = ask_webhook_for_client_id(endpoints, user_id, deadline)) {
         client_id = *answered;
     } else {
         print_line(CONNECTION_ERROR_LINE);
@@ -177,7 +180,13 @@ public:
             if (!_accepting)
                 return;
             _accepting = false;
-            _changed.wait(lock, [this] { return _pending_event; });
+            const auto settled = [this] { return _pending_event; };
+            if (!_changed.wait_for(lock, PENDING_EVENTS_TIME_LIMIT, settled)) {
+                // A server that never answers must not hold up the close: give up what is left.
+                // Each dropped send ends as a failed one, so the count still comes back to zero.
+                QMetaObject::invokeMethod(_context, [this] { drop_pending_sends(); }, Qt::QueuedConnection);
+                _changed.wait_for(lock, DROP_TIME_LIMIT, settled);
+            }
         }
         _event_loop_thread->quit();
         _event_loop_thread->wait();
@@ -263,6 +272,15 @@ private:
         });
     }
 
+    // On the analytics thread. Sends still waiting to be started come first in its queue, so by
+    // now every pending event has its request.
+    void drop_pending_sends()
+    {
+        // The manager owns every request it has made and not yet released.
+        for (QNetworkReply *reply : _network->findChildren<QNetworkReply *>(Qt::FindDirectChildrenOnly))
+            reply->abort();
+    }
+
     void finish_task()
     {
         std::lock_guard lock(_lock);
@@ -296,18 +314,18 @@ std::unique_ptr<AnalyticsCore> &analytics()
 
 } // namespace
 
-void initialize_analytics(const AnalyticsEndpoints &endpoints)
+void initialize_analytics(const AnalyticsEndpoints &endpoints, const QDeadlineTimer &deadline)
 {
     analytics().reset();
 
     const std::optional<QString> stored_user_id = get_registry_value(IDENTITY_KEY, USER_ID_VALUE);
     const std::optional<QString> client_id_encoded = get_registry_value(IDENTITY_KEY, CLIENT_ID_VALUE);
 
-    const QString user_id = stored_user_id ? *stored_user_id : make_user_id(endpoints);
+    const QString user_id = stored_user_id ? *stored_user_id : make_user_id(endpoints, deadline);
     // A stored id that does not decode counts as missing, like any value that cannot be read.
     std::optional<QString> client_id = client_id_encoded ? decode_base64_text(*client_id_encoded) : std::nullopt;
     if (!client_id)
-        client_id = make_client_id(endpoints, user_id);
+        client_id = make_client_id(endpoints, user_id, deadline);
 
     analytics() = std::make_unique<AnalyticsCore>(endpoints, user_id, *client_id);
     analytics()->start();

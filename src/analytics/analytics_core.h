@@ -2,6 +2,7 @@
 
 #include "analytics/http_client.h"
 
+#include <QtCore/QDeadlineTimer>
 #include <QtCore/QString>
 #include <QtCore/QUrl>
 
@@ -23,15 +24,21 @@ struct AnalyticsEndpoints
 // Named text parameters of one usage event, in the caller's order.
 using EventParams = std::vector<std::pair<QString, QString>>;
 
-// Reads the per-user identity, makes it at the first start (blocking requests), and starts the
-// analytics thread. Called once on the main thread before anything sends an event.
-void initialize_analytics(const AnalyticsEndpoints &endpoints);
+// How long closing waits for events still on their way; the rest are dropped.
+inline constexpr std::chrono::milliseconds PENDING_EVENTS_TIME_LIMIT{2'000};
+
+// Reads the per-user identity, makes it at the first start (blocking requests, all of them over by
+// `deadline`), and starts the analytics thread. Called once on the main thread before anything
+// sends an event.
+void initialize_analytics(const AnalyticsEndpoints &endpoints,
+                          const QDeadlineTimer &deadline = QDeadlineTimer(QDeadlineTimer::Forever));
 
 // Hands one event to the analytics thread and returns at once. GUI thread only.
 void send_analytics_event(const QString &event_name, const EventParams &additional_params = {});
 
-// Waits until every pending event has been sent or has failed, then stops and joins the
-// analytics thread. GUI thread only; later calls do nothing.
+// Waits until every pending event has been sent or has failed, for PENDING_EVENTS_TIME_LIMIT at
+// most: what is still on its way then is dropped. Then stops and joins the analytics thread.
+// GUI thread only; later calls do nothing.
 void stop_event_loop();
 
 // The analytics user id, known once initialised.

@@ -6,6 +6,7 @@
 #include <QtNetwork/QNetworkReply>
 #include <QtNetwork/QNetworkRequest>
 
+#include <algorithm>
 #include <memory>
 
 namespace http {
@@ -25,6 +26,11 @@ bool is_http_status_error(QNetworkReply::NetworkError error)
         || error == QNetworkReply::ProxyAuthenticationRequiredError;
 }
 
+QString timed_out_error()
+{
+    return QStringLiteral("the request timed out");
+}
+
 } // namespace
 
 bool is_configured(const QUrl &url)
@@ -37,11 +43,21 @@ QString unconfigured_error()
     return QStringLiteral("no address is configured for this request");
 }
 
+std::chrono::milliseconds time_left(const QDeadlineTimer &deadline, std::chrono::milliseconds limit)
+{
+    if (deadline.isForever())
+        return limit;
+    return std::clamp(std::chrono::ceil<std::chrono::milliseconds>(deadline.remainingTimeAsDuration()),
+                      std::chrono::milliseconds::zero(), limit);
+}
+
 Reply blocking_request(const QNetworkRequest &request, Method method, const QByteArray &body,
                        qint64 size_limit, std::chrono::milliseconds limit)
 {
     if (!is_configured(request.url()))
         return {false, 0, {}, unconfigured_error()};
+    if (limit <= std::chrono::milliseconds::zero())
+        return {false, 0, {}, timed_out_error()};
 
     QNetworkAccessManager network;
     std::unique_ptr<QNetworkReply> reply(method == Method::Get ? network.get(request)
@@ -59,6 +75,8 @@ void limit_time(QNetworkReply *reply, std::chrono::milliseconds limit)
 {
     auto *timer = new QTimer(reply);
     timer->setSingleShot(true);
+    // A coarse timer may fire early, and a request after it would start with time left over.
+    timer->setTimerType(Qt::PreciseTimer);
     QObject::connect(timer, &QTimer::timeout, reply, [reply] {
         reply->setProperty(TIMED_OUT_PROPERTY, true);
         reply->abort();
@@ -89,7 +107,7 @@ void discard_body(QNetworkReply *reply)
 Reply read_reply(QNetworkReply &reply)
 {
     if (reply.property(TIMED_OUT_PROPERTY).toBool())
-        return {false, 0, {}, QStringLiteral("the request timed out")};
+        return {false, 0, {}, timed_out_error()};
     if (const QVariant size_limit = reply.property(TOO_LARGE_PROPERTY); size_limit.isValid())
         return {false, 0, {}, QStringLiteral("the answer is larger than %1 bytes").arg(size_limit.toLongLong())};
     const QVariant status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);

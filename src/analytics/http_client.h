@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QtCore/QByteArray>
+#include <QtCore/QDeadlineTimer>
 #include <QtCore/QString>
 #include <QtCore/QUrl>
 
@@ -28,8 +29,12 @@ struct Reply
 bool is_configured(const QUrl &url);
 QString unconfigured_error();
 
+// A request's own time limit, cut to what is left before `deadline` (never below zero).
+std::chrono::milliseconds time_left(const QDeadlineTimer &deadline, std::chrono::milliseconds limit = REQUEST_TIME_LIMIT);
+
 // Sends one request and waits for it on the calling thread with a local event loop. An answer
-// whose body (once decoded) grows past `size_limit` bytes is cut off and counts as failed.
+// whose body (once decoded) grows past `size_limit` bytes is cut off and counts as failed. With no
+// time left the request is not sent and counts as timed out.
 Reply blocking_request(const QNetworkRequest &request, Method method, const QByteArray &body,
                        qint64 size_limit, std::chrono::milliseconds limit = REQUEST_TIME_LIMIT);
 

@@ -421,6 +421,49 @@ private Q_SLOTS:
             QVERIFY(m_server->requests().isEmpty());
     }
 
+    void closeWaitsForPendingEventsWithinItsBound_data()
+    {
+        QTest::addColumn<bool>("answers");
+        QTest::newRow("a server that never answers: dropped") << false;
+        QTest::newRow("a server that answers in 0.5 s: delivered") << true;
+    }
+
+    void closeWaitsForPendingEventsWithinItsBound()
+    {
+        QFETCH(bool, answers);
+        storeIdentity(QStringLiteral("U"), b64(QStringLiteral("C")));
+        ScriptedReply reply = scripted("", 204);
+        reply.delayMs = 500;
+        reply.neverAnswer = !answers;
+        m_server->setReply("/mp/collect", reply);
+        AnalyticsEndpoints e = endpoints();
+        // The close's own bound, not the request's, must end the wait.
+        e.request_time_limit = std::chrono::minutes(2);
+
+        OutputCapture out;
+        initialize_analytics(e);
+        send_analytics_event(QStringLiteral("app_opened"));
+        send_analytics_event(QStringLiteral("app_closed"));
+        QVERIFY(m_server->waitForRequests(2));
+        QElapsedTimer clock;
+        clock.start();
+        stop_event_loop();
+        const qint64 elapsed = clock.elapsed();
+
+        const QStringList lines = out.lines();
+        QCOMPARE(lines.size(), 3);
+        QCOMPARE(lines.last(), STOPPED);
+        if (answers) {
+            QVERIFY2(elapsed < PENDING_EVENTS_TIME_LIMIT.count(), qPrintable(QString::number(elapsed)));
+            for (const char *name : {"app_opened", "app_closed"})
+                QCOMPARE(lines.filter(QStringLiteral(R"("name":"%1")").arg(QLatin1String(name))).size(), 1);
+        } else {
+            QVERIFY2(elapsed >= PENDING_EVENTS_TIME_LIMIT.count() - 100 && elapsed < PENDING_EVENTS_TIME_LIMIT.count() + 4000,
+                     qPrintable(QString::number(elapsed)));
+            QCOMPARE(lines.mid(0, 2), QStringList({NETWORK_ERROR, NETWORK_ERROR}));
+        }
+    }
+
     void unsetIdentityAddressesFailWithoutWaiting()
     {
         AnalyticsEndpoints e;   // nothing configured, default time limit

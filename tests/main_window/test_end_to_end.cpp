@@ -517,7 +517,7 @@ private Q_SLOTS:
     }
 
     // Usage events never hold the window up, however slowly the collection server answers;
-    // only the close waits until they are answered.
+    // only the close waits for them, for a while.
     void slowCollectionServerNeverHoldsTheWindow()
     {
         ScriptedReply slow;
@@ -538,9 +538,8 @@ private Q_SLOTS:
         clock.restart();
         click(ui().headerExitButton);
         QVERIFY(!m_session->window->isVisible());
-        QVERIFY2(clock.elapsed() >= 2000, qPrintable(QString::number(clock.elapsed())));
-        QCOMPARE(m_session->eventNames().size(), 8);
-        QCOMPARE(m_session->eventNames().constLast(), QStringLiteral("app_closed"));
+        // The close waits for them, but only so long: what is still unanswered then is dropped.
+        QVERIFY2(clock.elapsed() >= 2000 && clock.elapsed() < 6000, qPrintable(QString::number(clock.elapsed())));
     }
 
     // The preview draws one variant of the current photo and shows it on "После".

@@ -4,11 +4,14 @@
 #include "photo_processing/settings_exchange.h"
 #include "ui_managment/ui_setup/classes_modifications/QSuperWidgets.h"
 #include "ui_managment/ui_setup/classes_modifications/py_grip_window_resizing.h"
+#include "ui_managment/ui_setup/media_player_controls.h"
 #include "ui_managment/ui_setup/page_manager.h"
 #include "ui_managment/ui_setup/qt_designer_template/ui_qav_design.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
+#include <QtCore/QDirIterator>
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QProcess>
@@ -21,13 +24,18 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QSpinBox>
 #include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QTableWidget>
 #include <QtWidgets/QToolTip>
 
 #include <atomic>
+#include <cerrno>
+#include <csignal>
 #include <stdexcept>
+
+#include <sys/types.h>
 
 using namespace test_support;
 
@@ -66,6 +74,54 @@ QByteArray formSettingsBytes()
     return bytes;
 }
 
+// Every file below `folder`, as paths relative to it, links not followed.
+QStringList filesBelow(const QString &folder)
+{
+    QStringList files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << QDir(folder).relativeFilePath(it.next());
+    files.sort();
+    return files;
+}
+
+// A folder outside the program's that someone links to: two files, one in a subfolder.
+QString makeLinkTarget(const TempWorkDir &dir, const QString &name)
+{
+    dir.writeFile(name + QStringLiteral("/keep.txt"), "keep");
+    dir.writeFile(name + QStringLiteral("/sub/deep.txt"), "deep");
+    return dir.filePath(name);
+}
+
+const QStringList TARGET_FILES = {QStringLiteral("keep.txt"), QStringLiteral("sub/deep.txt")};
+
+// An item as the importer makes it: the name as text, the full path under Qt::UserRole.
+void addPhoto(MainWindow &window, const QString &path)
+{
+    auto *item = new QListWidgetItem(QFileInfo(path).fileName());
+    item->setData(Qt::UserRole, path);
+    window.ui->importedPhotosListWidget->addItem(item);
+}
+
+bool processGone(const QByteArray &pidText)
+{
+    bool ok = false;
+    const pid_t pid = pid_t(pidText.trimmed().toInt(&ok));
+    return ok && pid > 0 && ::kill(pid, 0) == -1 && errno == ESRCH;
+}
+
+// Starts a preview of `photo` and waits until it has ended; true when it showed its result.
+bool previewShown(MainWindow &window, const QString &photo)
+{
+    window.set_current_photo(photo);
+    window.image_preview_controls->toggle_random_parameters_and_preview();
+    if (!window.ffmpegIsBusy)
+        return false;
+    if (!QTest::qWaitFor([&window] { return !window.ffmpegIsBusy; }, 60000))
+        return false;
+    return window.ui->tabWidget->isTabEnabled(1);
+}
+
 } // namespace
 
 class TestMainWindow : public QObject
@@ -84,6 +140,9 @@ private Q_SLOTS:
 
     void cleanup()
     {
+        qunsetenv(JOB_TIME_LIMIT_AT_CLOSE_VARIABLE);
+        // Links first, so that removing the folders cannot reach a test's link target.
+        QFile::remove(exeFolderEntry("temp_thumbnails"));
         QFile::remove(exeFolderEntry("temp_photos"));
         QDir(exeFolderEntry("temp_photos")).removeRecursively();
         QDir(exeFolderEntry("temp_thumbnails")).removeRecursively();
@@ -312,6 +371,182 @@ private Q_SLOTS:
         QCOMPARE(window->ui->photoSettingsStackedWidget->currentWidget(), window->ui->savingSettingsPage);
         QToolTip::hideText();
         closeQuietly(*window);
+    }
+
+    void linkedScratchFolderIsNotUsed_data()
+    {
+        QTest::addColumn<QString>("linked");
+        QTest::newRow("temp_photos") << QStringLiteral("temp_photos");
+        QTest::newRow("temp_thumbnails") << QStringLiteral("temp_thumbnails");
+    }
+
+    void linkedScratchFolderIsNotUsed()
+    {
+        QFETCH(QString, linked);
+        if (realFfmpeg().isEmpty())
+            QSKIP("ffmpeg is not installed");
+        WindowTestFixture fixture;
+        const QString target = makeLinkTarget(fixture.dir, QStringLiteral("someone-elses"));
+        const QString link = exeFolderEntry(qPrintable(linked));
+        QVERIFY(QFile::link(target, link));
+        const QString photo = writeTestImage(fixture.dir.filePath(QStringLiteral("photo.png")), 64, 48);
+
+        std::unique_ptr<MainWindow> window = fixture.makeWindow();
+        bool shown = false;
+        {
+            OutputCapture quiet;
+            shown = previewShown(*window, photo);
+        }
+        QCOMPARE(filesBelow(target), TARGET_FILES);
+        QVERIFY(shown);
+        closeQuietly(*window);
+        QCOMPARE(filesBelow(target), TARGET_FILES);
+        QVERIFY(QFileInfo(link).isSymLink());
+        // The per-user cache served instead, as when the program's folder cannot be written.
+        const QDir cache(QStandardPaths::writableLocation(QStandardPaths::CacheLocation));
+        QVERIFY2(window->temp_photos_folder.startsWith(cache.absolutePath()), qPrintable(window->temp_photos_folder));
+        QVERIFY(window->temp_thumbnails_folder.startsWith(cache.absolutePath()));
+        QVERIFY(!QFileInfo::exists(window->temp_photos_folder));
+        QVERIFY(!QFileInfo::exists(window->temp_thumbnails_folder));
+    }
+
+    void linksInsideAScratchFolderAreRemovedAsLinks()
+    {
+        WindowTestFixture fixture;
+        const QString target = makeLinkTarget(fixture.dir, QStringLiteral("linked-folder"));
+        const QString file = fixture.dir.writeFile(QStringLiteral("linked-file.txt"), "file");
+        std::unique_ptr<MainWindow> window = fixture.makeWindow();
+        const QDir photos(window->temp_photos_folder);
+        QVERIFY(photos.mkpath(QStringLiteral("nested")));
+        QVERIFY(QFile::link(target, photos.filePath(QStringLiteral("to-folder"))));
+        QVERIFY(QFile::link(file, photos.filePath(QStringLiteral("nested/to-file"))));
+        QVERIFY(QFile::link(fixture.dir.filePath(QStringLiteral("nowhere")), photos.filePath(QStringLiteral("dangling"))));
+        QVERIFY(QFile::link(target, QDir(window->temp_thumbnails_folder).filePath(QStringLiteral("to-folder"))));
+
+        closeQuietly(*window);
+        QVERIFY(!QFileInfo(window->temp_photos_folder).isSymLink() && !QFileInfo::exists(window->temp_photos_folder));
+        QVERIFY(!QFileInfo::exists(window->temp_thumbnails_folder));
+        QCOMPARE(filesBelow(target), TARGET_FILES);
+        QCOMPARE(fixture.dir.readFile(QStringLiteral("linked-file.txt")), QByteArray("file"));
+    }
+
+    void secondWindowHasScratchFoldersOfItsOwn_data()
+    {
+        QTest::addColumn<bool>("firstPreviews");
+        QTest::newRow("the first closes while the second previews") << false;
+        QTest::newRow("the second closes while the first previews") << true;
+    }
+
+    void secondWindowHasScratchFoldersOfItsOwn()
+    {
+        QFETCH(bool, firstPreviews);
+        if (realFfmpeg().isEmpty())
+            QSKIP("ffmpeg is not installed");
+        WindowTestFixture fixture;
+        const QString photo = writeTestImage(fixture.dir.filePath(QStringLiteral("photo.png")), 64, 48);
+        // Runs the real ffmpeg once the test lets it.
+        installFakeFfmpeg(": > started\nwhile [ ! -e go ]; do sleep 0.05; done\nexec '" + realFfmpeg().toUtf8()
+                          + "' \"$@\"\n");
+
+        std::unique_ptr<MainWindow> first = fixture.makeWindow();
+        std::unique_ptr<MainWindow> second = fixture.makeWindow();
+        // The first keeps the folders beside the program, as it would alone.
+        QCOMPARE(first->temp_photos_folder, exeFolderEntry("temp_photos"));
+        QCOMPARE(first->temp_thumbnails_folder, exeFolderEntry("temp_thumbnails"));
+        QVERIFY(QFileInfo(first->temp_photos_folder).isDir());
+        QVERIFY(QFileInfo(second->temp_photos_folder).isDir() && QFileInfo(second->temp_thumbnails_folder).isDir());
+
+        std::unique_ptr<MainWindow> &previewing = firstPreviews ? first : second;
+        std::unique_ptr<MainWindow> &closing = firstPreviews ? second : first;
+        OutputCapture quiet;
+        previewing->set_current_photo(photo);
+        previewing->image_preview_controls->toggle_random_parameters_and_preview();
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(fixture.dir.filePath(QStringLiteral("started"))), 20000);
+        const QStringList previewFiles = QDir(previewing->temp_photos_folder).entryList(QDir::Files);
+        QCOMPARE(previewFiles.size(), 1);
+        const QString previewFile = QDir(previewing->temp_photos_folder).filePath(previewFiles.constFirst());
+
+        closing->close();
+        QVERIFY(!QFileInfo::exists(closing->temp_photos_folder));
+        QVERIFY(!QFileInfo::exists(closing->temp_thumbnails_folder));
+        QVERIFY(QFileInfo::exists(previewFile));
+
+        fixture.dir.writeFile(QStringLiteral("go"), "");
+        QTRY_VERIFY_WITH_TIMEOUT(!previewing->ffmpegIsBusy, 60000);
+        QVERIFY(previewing->ui->tabWidget->isTabEnabled(1));
+        QVERIFY(!QImage(previewFile).isNull());
+
+        previewing->close();
+        QVERIFY(!QFileInfo::exists(previewing->temp_photos_folder));
+        QVERIFY(!QFileInfo::exists(previewing->temp_thumbnails_folder));
+        // The second window's folders were its own, in the per-user cache, and nothing of them is left.
+        const QDir cache(QStandardPaths::writableLocation(QStandardPaths::CacheLocation));
+        for (const QString &folder : {second->temp_photos_folder, second->temp_thumbnails_folder})
+            QVERIFY2(folder.startsWith(cache.absolutePath() + QLatin1Char('/')), qPrintable(folder));
+        QCOMPARE(cache.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+    }
+
+    void jobStillRunningAtCloseHasItsTime_data()
+    {
+        QTest::addColumn<bool>("preview");
+        QTest::addColumn<bool>("hangs");
+        QTest::newRow("a batch copy that never ends") << false << true;
+        QTest::newRow("a preview that never ends") << true << true;
+        QTest::newRow("a batch copy that ends in time") << false << false;
+    }
+
+    void jobStillRunningAtCloseHasItsTime()
+    {
+        QFETCH(bool, preview);
+        QFETCH(bool, hangs);
+        if (!hangs && realFfmpeg().isEmpty())
+            QSKIP("ffmpeg is not installed");
+        const int limitMs = hangs ? 1000 : 30000;
+        qputenv(JOB_TIME_LIMIT_AT_CLOSE_VARIABLE, QByteArray::number(limitMs));
+        WindowTestFixture fixture;
+        const QString photo = writeTestImage(fixture.dir.filePath(QStringLiteral("photo.png")), 64, 48);
+        const QString saving = fixture.dir.filePath(QStringLiteral("saving"));
+        QVERIFY(QDir().mkpath(saving));
+        // Writes part of the copy and then nothing more, or takes a moment before the real work.
+        installFakeFfmpeg(hangs ? "for a in \"$@\"; do out=$a; done\necho $$ > ffmpeg.pid\nprintf partial > \"$out\"\n"
+                                  "exec sleep 600\n"
+                                : "echo $$ > ffmpeg.pid\nsleep 1\nexec '" + realFfmpeg().toUtf8() + "' \"$@\"\n");
+
+        std::unique_ptr<MainWindow> window = fixture.makeWindow();
+        OutputCapture out;
+        if (preview) {
+            window->set_current_photo(photo);
+            window->image_preview_controls->toggle_random_parameters_and_preview();
+        } else {
+            addPhoto(*window, photo);
+            window->ui->SavingFolderLineEdit->setText(saving);
+            window->ui->createCopiesPerPhotoSpinBox->setValue(1);
+            window->toggle_batch_uniqueization();
+        }
+        QVERIFY(window->ffmpegIsBusy);
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(fixture.dir.filePath(QStringLiteral("ffmpeg.pid"))), 20000);
+        QTRY_VERIFY(!fixture.dir.readFile(QStringLiteral("ffmpeg.pid")).trimmed().isEmpty());
+
+        QElapsedTimer clock;
+        clock.start();
+        window->close();
+        QVERIFY(window->isHidden());
+        // As at the program's end: the window is released once the event loop has returned.
+        window.reset();
+        const qint64 elapsed = clock.elapsed();
+
+        QVERIFY(processGone(fixture.dir.readFile(QStringLiteral("ffmpeg.pid"))));
+        const QStringList written = filesBelow(saving);
+        if (hangs) {
+            QVERIFY2(elapsed >= limitMs - 100 && elapsed < limitMs + 10000, qPrintable(QString::number(elapsed)));
+            QCOMPARE(written, QStringList());
+            QVERIFY(out.lines().contains(QStringLiteral("The job still running at the close did not end in time and was stopped.")));
+        } else {
+            // The copy is written whole and kept; nothing was stopped.
+            QCOMPARE(written.size(), 1);
+            QVERIFY(!QImage(QDir(saving).filePath(written.constFirst())).isNull());
+            QVERIFY(out.lines().filter(QStringLiteral("did not end in time")).isEmpty());
+        }
     }
 
     void destructionWaitsForARunningJob()

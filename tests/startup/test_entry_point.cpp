@@ -4,6 +4,7 @@
 #include "xvfb_display.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QProcess>
@@ -63,14 +64,15 @@ private:
         QStringList lines;
         QStringList errorLines;
         bool windowShown = false;
+        qint64 msToWindow = -1;   // from the start of the process until its window was mapped
+        qint64 msToEnd = -1;      // from the first click on the close button until the process ended
     };
 
     enum class Streams { Inherited, Missing, ClosedPipe };
 
-    // Runs the program; once its window is mapped, `whileShown` runs and the window is closed.
-    Run run(Streams streams = Streams::Inherited, const std::function<void()> &whileShown = {})
+    // The program, its folders and its environment, ready to start.
+    void prepare(QProcess &process) const
     {
-        QProcess process;
         process.setProgram(m_program);
         // Were these handed to Qt, it would fail to find the platform and stop.
         process.setArguments({QStringLiteral("-platform"), QStringLiteral("no-such-platform")});
@@ -84,6 +86,13 @@ private:
         environment.insert(QStringLiteral("LSAN_OPTIONS"),
                            lsan + (lsan.isEmpty() ? "" : ":") + QStringLiteral("print_suppressions=0"));
         process.setProcessEnvironment(environment);
+    }
+
+    // Runs the program; once its window is mapped, `whileShown` runs and the window is closed.
+    Run run(Streams streams = Streams::Inherited, const std::function<void()> &whileShown = {})
+    {
+        QProcess process;
+        prepare(process);
         if (streams == Streams::Missing) {
             process.setChildProcessModifier([] {
                 close(STDIN_FILENO);
@@ -101,16 +110,21 @@ private:
                 }
             });
         }
+        QElapsedTimer clock;
+        clock.start();
         process.start();
         Run result;
         if (!process.waitForStarted(10000))
             return result;
+        QElapsedTimer closing;
         if (!process.waitForFinished(1000)) {
             const QString window = m_display->waitForWindow(process.processId());
             result.windowShown = !window.isEmpty();
+            result.msToWindow = clock.elapsed();
             if (result.windowShown) {
                 if (whileShown)
                     whileShown();
+                closing.start();
                 for (int attempt = 0; attempt < 5 && !process.waitForFinished(attempt == 0 ? 0 : 3000); ++attempt)
                     m_display->click(window, m_exitButton);
             }
@@ -118,6 +132,8 @@ private:
         // waitForFinished() is false for a process that has ended already.
         if (process.state() != QProcess::NotRunning)
             process.waitForFinished(20000);
+        if (closing.isValid())
+            result.msToEnd = closing.elapsed();
         if (process.state() != QProcess::NotRunning || process.exitStatus() != QProcess::NormalExit) {
             process.kill();
             process.waitForFinished();
@@ -272,6 +288,91 @@ private Q_SLOTS:
         QVERIFY2(result.errorLines.isEmpty(), qPrintable(result.errorLines.join(QLatin1Char('\n'))));
         // Both scratch folders lie beside the program and are gone after the close.
         QVERIFY(!QFileInfo::exists(m_dir->filePath(QStringLiteral("app/temp_photos"))));
+        QVERIFY(!QFileInfo::exists(m_dir->filePath(QStringLiteral("app/temp_thumbnails"))));
+    }
+
+    void slowServerKeepsNeitherTheWindowNorTheClose_data()
+    {
+        QTest::addColumn<bool>("answers");
+        QTest::newRow("a server that never answers") << false;
+        QTest::newRow("a server that answers in 0.5 s") << true;
+    }
+
+    void slowServerKeepsNeitherTheWindowNorTheClose()
+    {
+        QFETCH(bool, answers);
+        for (const auto &[path, body] : {std::pair{QByteArray("/ip"), QByteArray(R"({"ip":"203.0.113.7"})")},
+                                         std::pair{WEBHOOK_PATH, QByteArray(R"({"client_id":"77.88"})")},
+                                         std::pair{MANIFEST_PATH, QByteArray(R"({"version":"1.2.0","description":"same"})")},
+                                         std::pair{QByteArray("/mp/collect"), QByteArray()}}) {
+            ScriptedReply reply;
+            reply.body = body;
+            reply.delayMs = 500;
+            reply.neverAnswer = !answers;
+            m_server->setReply(path, reply);
+        }
+        const Run result = run();
+        QVERIFY(result.windowShown);
+        QCOMPARE(result.exitCode, 0);
+        QCOMPARE(result.lines.constLast(), STOPPED);
+        if (answers) {
+            // Everything arrives as it would from a quick server.
+            QVERIFY(result.lines.contains(QStringLiteral("Got user_id MjAzLjAuMTEzLjc=")));
+            QVERIFY(result.lines.contains(QStringLiteral("Got client_id 77.88")));
+            QCOMPARE(m_server->requestsTo(MANIFEST_PATH).size(), 1);
+            QCOMPARE(eventNames(), QStringList({QStringLiteral("show_import_page"), QStringLiteral("app_opened"),
+                                                QStringLiteral("app_closed")}));
+            QCOMPARE(result.lines.filter(QStringLiteral("Error")), QStringList());
+        } else {
+            // Hang guards: the start-up waits 5 s for the network in all, the close 2 s.
+            QVERIFY2(result.msToWindow < 10000, qPrintable(QString::number(result.msToWindow)));
+            QVERIFY2(result.msToEnd < 6000, qPrintable(QString::number(result.msToEnd)));
+            QVERIFY(result.lines.contains(QStringLiteral("Got user_id ip_request_failed")));
+            QVERIFY(result.lines.contains(QStringLiteral("Error checking for updates: the request timed out")));
+            // The three events were taken by the server and dropped at the close.
+            QCOMPARE(eventNames().size(), 3);
+        }
+        qInfo("start to window %lld ms, close to end %lld ms", result.msToWindow, result.msToEnd);
+    }
+
+    void secondInstanceHasScratchFoldersOfItsOwn()
+    {
+        const QString shared = m_dir->filePath(QStringLiteral("app/temp_photos"));
+        const QDir cache(m_dir->filePath(QStringLiteral("cache/glimmerane")));
+        const auto ownFolders = [&cache] {
+            return cache.entryList({QStringLiteral("scratch-*")}, QDir::Dirs | QDir::NoDotAndDotDot);
+        };
+        QProcess first;
+        QProcess second;
+        for (QProcess *process : {&first, &second})
+            prepare(*process);
+        first.start();
+        const QString firstWindow = m_display->waitForWindow(first.processId());
+        QVERIFY(!firstWindow.isEmpty());
+        QVERIFY(QFileInfo(shared).isDir());
+        second.start();
+        const QString secondWindow = m_display->waitForWindow(second.processId());
+        QVERIFY(!secondWindow.isEmpty());
+        const QStringList own = ownFolders();
+
+        // Closing the second leaves the first's folders alone, and takes its own along.
+        for (int attempt = 0; attempt < 5 && !second.waitForFinished(attempt == 0 ? 0 : 3000); ++attempt)
+            m_display->click(secondWindow, m_exitButton);
+        QCOMPARE(second.state(), QProcess::NotRunning);
+        QCOMPARE(second.exitCode(), 0);
+        QVERIFY(QFileInfo(shared).isDir());
+        // The second's were in the per-user cache, and are gone.
+        QCOMPARE(own.size(), 1);
+        QCOMPARE(ownFolders(), QStringList());
+
+        // The pointer still rests where the first window's button is: a synchronous move there
+        // would wait for a motion that never comes.
+        m_display->runTool(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("0"), QStringLiteral("0")});
+        for (int attempt = 0; attempt < 5 && !first.waitForFinished(attempt == 0 ? 0 : 3000); ++attempt)
+            m_display->click(firstWindow, m_exitButton);
+        QCOMPARE(first.state(), QProcess::NotRunning);
+        QCOMPARE(first.exitCode(), 0);
+        QVERIFY(!QFileInfo::exists(shared));
         QVERIFY(!QFileInfo::exists(m_dir->filePath(QStringLiteral("app/temp_thumbnails"))));
     }
 

@@ -1,9 +1,12 @@
 #include "startup.h"
 
+#include "registry_store/user_registry.h"
+
 #include "http_test_server.h"
 #include "output_capture.h"
 #include "test_support.h"
 
+#include <QtCore/QDeadlineTimer>
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFileInfo>
@@ -282,6 +285,65 @@ private Q_SLOTS:
         BoxDriver driver(BoxDriver::Answer::Yes);
         QCOMPARE(update_accepted(server.url(QString::fromLatin1(MANIFEST_PATH))), accepted);
         QCOMPARE(driver.shown, prompts);
+    }
+
+    void startUpRequestsShareOneBound_data()
+    {
+        QTest::addColumn<bool>("answers");
+        QTest::newRow("a server that never answers") << false;
+        QTest::newRow("a server that answers in 0.5 s") << true;
+    }
+
+    // The first start's identity requests and the update check, as the program makes them.
+    void startUpRequestsShareOneBound()
+    {
+        QFETCH(bool, answers);
+        TempWorkDir dir;
+        user_registry::set_root(dir.filePath(QStringLiteral("registry.ini")));
+        HttpTestServer server;
+        const QByteArray webhook = "/hooks/0123456789abcdefghijklmnopqrstuv";
+        for (const auto &[path, body] : {std::pair{QByteArray("/ip"), QByteArray(R"({"ip":"203.0.113.7"})")},
+                                         std::pair{webhook, QByteArray(R"({"client_id":"77.88"})")},
+                                         std::pair{MANIFEST_PATH, QByteArray(R"({"version":"1.3","description":"d"})")}}) {
+            ScriptedReply reply;
+            reply.body = body;
+            reply.delayMs = 500;
+            reply.neverAnswer = !answers;
+            server.setReply(path, reply);
+        }
+        AnalyticsEndpoints endpoints;
+        endpoints.collection_url = HttpTestServer::closedPortUrl(QStringLiteral("/mp/collect"));
+        endpoints.public_ip_url = server.url(QStringLiteral("/ip"));
+        endpoints.identity_webhook_url = server.url(QString::fromLatin1(webhook));
+
+        OutputCapture out;
+        BoxDriver driver(BoxDriver::Answer::No);
+        QElapsedTimer clock;
+        clock.start();
+        const QDeadlineTimer deadline(STARTUP_NETWORK_TIME_LIMIT);
+        initialize_analytics(endpoints, deadline);
+        QVERIFY(!update_accepted(server.url(QString::fromLatin1(MANIFEST_PATH)), deadline));
+        const qint64 elapsed = clock.elapsed();
+        stop_event_loop();
+        user_registry::set_root(QString());
+
+        const QStringList lines = out.lines();
+        const qint64 bound = STARTUP_NETWORK_TIME_LIMIT.count();
+        if (answers) {
+            QCOMPARE(driver.shown, 1);
+            QVERIFY(lines.contains(QStringLiteral("Got user_id MjAzLjAuMTEzLjc=")));
+            QVERIFY(lines.contains(QStringLiteral("Got client_id 77.88")));
+            QVERIFY2(elapsed < bound, qPrintable(QString::number(elapsed)));
+        } else {
+            QCOMPARE(driver.shown, 0);
+            QVERIFY(lines.contains(QStringLiteral("Got user_id ip_request_failed")));
+            QVERIFY(lines.contains(QStringLiteral("Got client_id ip_request_failed")));
+            QVERIFY(lines.contains(CHECK_ERROR + QStringLiteral("the request timed out")));
+            QVERIFY2(elapsed >= bound - 100 && elapsed < bound + 4000, qPrintable(QString::number(elapsed)));
+            // The public-address request took all the time there was: the others were not sent.
+            QCOMPARE(server.requestsTo("/ip").size(), 1);
+            QCOMPARE(server.requests().size(), 1);
+        }
     }
 
     void updaterStartsDetachedWithoutArguments()

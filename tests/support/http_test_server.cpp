@@ -101,6 +101,8 @@ private:
                 buffer->clear();
                 m_owner->record(request);
                 const ScriptedReply reply = m_owner->replyFor(request.path());
+                if (reply.neverAnswer)
+                    return;
                 QTimer::singleShot(reply.delayMs, socket, [socket, reply] { answer(socket, reply); });
             });
         }

@@ -26,6 +26,9 @@ struct ScriptedReply
     // This many spaces follow the body, written only as fast as the client takes them, so that a
     // huge answer never sits in the server's memory.
     qint64 trailingSpaces = 0;
+    // Take the request and keep the connection open without a word, as a server that drops our
+    // packets would; the client has to give up on its own.
+    bool neverAnswer = false;
 };
 
 struct RecordedRequest
