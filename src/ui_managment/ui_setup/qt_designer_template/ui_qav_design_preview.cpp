@@ -74,9 +74,12 @@ constexpr char PREVIEW_ROW_STYLE[] =
     "    border:none;\n"
     "}\n";
 
+// Without a border of its own, a style such as Fusion draws its button bevel under the
+// transparent background.
 constexpr char PAGING_BUTTON_STYLE[] =
     "QPushButton {\n"
     "    background-color: transparent;\n"
+    "    border: none;\n"
     "}\n"
     "QPushButton:hover {\n"
     "    background: rgb(87, 87, 87);\n"
@@ -138,6 +141,12 @@ constexpr char RESULTS_TABLE_RULES[] =
     "}\n";
 
 constexpr int RESULTS_COLUMN_COUNT = 13;
+
+// The table draws its own border; the frame around it would get the style's light panel edge.
+constexpr char RESULTS_FRAME_STYLE[] =
+    "#bottomFrame {\n"
+    "    border: none;\n"
+    "}\n";
 
 constexpr char REFERRAL_ROW_STYLE[] =
     "background-color: transparent;\n"
@@ -366,6 +375,7 @@ void Ui_MainWindow::setupResultsArea()
     bottomFrame = new QFrame(centralwidget);
     bottomFrame->setObjectName("bottomFrame");
     setStyledPanel(bottomFrame);
+    bottomFrame->setStyleSheet(QLatin1String(RESULTS_FRAME_STYLE));
     verticalLayout_22 = tightColumn(bottomFrame, "verticalLayout_22");
 
     resultingPhotosTableWidget = new QTableWidget(bottomFrame);

@@ -20,6 +20,8 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QSpinBox>
+#include <QtWidgets/QStyle>
+#include <QtWidgets/QStyleFactory>
 #include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QTableWidget>
@@ -87,6 +89,36 @@ void recordWarnings(QtMsgType type, const QMessageLogContext &context, const QSt
     gPreviousHandler(type, context, message);
 }
 
+bool near(QRgb pixel, const QColor &colour, int tolerance)
+{
+    return qAbs(qRed(pixel) - colour.red()) <= tolerance && qAbs(qGreen(pixel) - colour.green()) <= tolerance
+           && qAbs(qBlue(pixel) - colour.blue()) <= tolerance;
+}
+
+// The window's pixels as drawn, one image pixel for each window pixel.
+QImage drawnWindow(QMainWindow &window)
+{
+    QImage image = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    image.setDevicePixelRatio(1);
+    return image.scaled(window.size());
+}
+
+// Installs a style for the application while it lives; the sheets are drawn on top of it.
+class AppStyle
+{
+public:
+    explicit AppStyle(const QString &name) : m_previous(QApplication::style()->name())
+    {
+        QApplication::setStyle(QStyleFactory::create(name));
+    }
+    ~AppStyle() { QApplication::setStyle(QStyleFactory::create(m_previous)); }
+    AppStyle(const AppStyle &) = delete;
+    AppStyle &operator=(const AppStyle &) = delete;
+
+private:
+    QString m_previous;
+};
+
 bool ownEnabled(const QWidget *widget)
 {
     return !widget->testAttribute(Qt::WA_ForceDisabled);
@@ -129,6 +161,8 @@ private slots:
     void looksAfterPolish_data();
     void looksAfterPolish();
     void tooltipTakesTheWindowLook();
+    void drawnAlikeUnderEveryStyle_data();
+    void drawnAlikeUnderEveryStyle();
     void grabForReview();
 
 private:
@@ -845,6 +879,60 @@ void FormTest::tooltipTakesTheWindowLook()
     QCOMPARE(tip->palette().color(QPalette::Window), QColor(0x2e, 0x2e, 0x2e));
     QToolTip::hideText();
     form.ui.photoSettingsStackedWidget->setCurrentIndex(3);
+}
+
+void FormTest::drawnAlikeUnderEveryStyle_data()
+{
+    QTest::addColumn<QString>("style");
+    for (const QString &style : QStyleFactory::keys())
+        QTest::newRow(qPrintable(style)) << style;
+}
+
+// The sheets draw the paging arrows flat on the panel and the results area without a frame of
+// the style's own, whatever the style under them draws for a plain button or frame.
+void FormTest::drawnAlikeUnderEveryStyle()
+{
+    QFETCH(QString, style);
+    const AppStyle installed(style);
+    Form form;
+    form.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form.window));
+    const QImage drawn = drawnWindow(form.window);
+    const QColor panel(27, 27, 28);
+
+    for (QPushButton *button : {form.ui.onePhotoBackButton, form.ui.onePhotoForwardButton}) {
+        const QRect area(button->mapTo(&form.window, QPoint(0, 0)), button->size());
+        QVERIFY(area.width() >= 30 && area.height() >= 30);
+        // The arrow is drawn in the middle; around it the panel shows through.
+        const QRect margin = area.adjusted(1, 1, -2, -2);
+        for (const QPoint &at : {margin.topLeft(), margin.topRight(), margin.bottomLeft(), margin.bottomRight(),
+                                 QPoint(margin.center().x(), margin.top()),
+                                 QPoint(margin.center().x(), margin.bottom()),
+                                 QPoint(margin.left(), margin.center().y()),
+                                 QPoint(margin.right(), margin.center().y())})
+            QVERIFY2(near(drawn.pixel(at), panel, 3),
+                     qPrintable(QStringLiteral("%1 at (%2, %3): %4")
+                                    .arg(button->objectName())
+                                    .arg(at.x())
+                                    .arg(at.y())
+                                    .arg(QColor(drawn.pixel(at)).name())));
+    }
+
+    // The results area: the table's own dark border and background, no light line around them.
+    const QRect results(form.ui.bottomFrame->mapTo(&form.window, QPoint(0, 0)), form.ui.bottomFrame->size());
+    QVERIFY(results.height() >= 150);
+    const auto dark = [&drawn](int x, int y) { return qGray(drawn.pixel(x, y)) < 80; };
+    for (int inset = 0; inset < 3; ++inset) {
+        const QRect ring = results.adjusted(inset, inset, -inset, -inset);
+        for (int x = ring.left() + 10; x < ring.right() - 10; x += 7) {
+            QVERIFY2(dark(x, ring.top()), qPrintable(QStringLiteral("top edge at x %1").arg(x)));
+            QVERIFY2(dark(x, ring.bottom()), qPrintable(QStringLiteral("bottom edge at x %1").arg(x)));
+        }
+        for (int y = ring.top() + 10; y < ring.bottom() - 10; y += 7) {
+            QVERIFY2(dark(ring.left(), y), qPrintable(QStringLiteral("left edge at y %1").arg(y)));
+            QVERIFY2(dark(ring.right(), y), qPrintable(QStringLiteral("right edge at y %1").arg(y)));
+        }
+    }
 }
 
 void FormTest::grabForReview()
