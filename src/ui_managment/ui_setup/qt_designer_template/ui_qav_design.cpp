@@ -204,6 +204,7 @@ void Ui_MainWindow::setupUi(QMainWindow *MainWindow)
     MainWindow->setCentralWidget(centralwidget);
 
     retranslateUi(MainWindow);
+    keepStackWideEnoughForPages(photoSettingsStackedWidget);
     makeEnableLinks();
 
     mainStackedWidget->setCurrentIndex(0);

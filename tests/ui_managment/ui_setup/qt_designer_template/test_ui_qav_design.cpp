@@ -19,6 +19,7 @@
 #include <QtWidgets/QMainWindow>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QSpinBox>
 #include <QtWidgets/QStyle>
 #include <QtWidgets/QStyleFactory>
@@ -161,6 +162,7 @@ private slots:
     void looksAfterPolish_data();
     void looksAfterPolish();
     void tooltipTakesTheWindowLook();
+    void squeezedPageScrollsWithTheFormsScrollBar();
     void drawnAlikeUnderEveryStyle_data();
     void drawnAlikeUnderEveryStyle();
     void grabForReview();
@@ -756,7 +758,6 @@ void FormTest::sizeLimitsHoldOnTheShownWindow()
         {"headerChangeWindowSize", QSize(35, 25), unbounded},
         {"headerExitButton", QSize(35, 25), unbounded},
         {"label_12", QSize(0, 0), QSize(10, 10)},
-        {"photoSettingsStackedWidget", QSize(400, 0), unbounded},
         {"importPhotosButton", QSize(180, 25), unbounded},
         {"photoHflipStatus", QSize(90, 20), unbounded},
         {"pickWatermarkFileButton", QSize(30, 25), unbounded},
@@ -795,6 +796,12 @@ void FormTest::sizeLimitsHoldOnTheShownWindow()
         for (QWidget *label : infoLabels)
             if (label->isVisible())
                 QVERIFY2(label->width() <= 15 && label->height() <= 15, qPrintable(label->objectName()));
+        // The settings stack: never narrower than 400, and wider where its widest page needs it.
+        QStackedWidget *stack = form.ui.photoSettingsStackedWidget;
+        QVERIFY(stack->minimumWidth() >= 400);
+        QCOMPARE(stack->minimumHeight(), 0);
+        QCOMPARE(stack->maximumSize(), unbounded);
+        QVERIFY(stack->width() >= stack->minimumWidth());
     };
 
     for (QStackedWidget *stack : {form.ui.photoSettingsStackedWidget, form.ui.mainStackedWidget,
@@ -879,6 +886,37 @@ void FormTest::tooltipTakesTheWindowLook()
     QCOMPARE(tip->palette().color(QPalette::Window), QColor(0x2e, 0x2e, 0x2e));
     QToolTip::hideText();
     form.ui.photoSettingsStackedWidget->setCurrentIndex(3);
+}
+
+void FormTest::squeezedPageScrollsWithTheFormsScrollBar()
+{
+    Form form;
+    form.ui.photoSettingsStackedWidget->setCurrentWidget(form.ui.photoEffectsPage);
+    // Narrower than the mirror row needs, as a window held below its minimum width would make it.
+    form.ui.scrollArea_2->setFixedWidth(300);
+    form.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form.window));
+    QScrollBar *bar = form.ui.scrollArea_2->horizontalScrollBar();
+    QTRY_VERIFY(bar->isVisible());
+    QCOMPARE(bar->height(), 8);
+
+    QImage drawn = bar->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    drawn.setDevicePixelRatio(1);
+    drawn = drawn.scaled(bar->size());
+    QStyleOptionSlider option;
+    option.initFrom(bar);
+    option.orientation = Qt::Horizontal;
+    option.minimum = bar->minimum();
+    option.maximum = bar->maximum();
+    option.sliderPosition = bar->sliderPosition();
+    option.sliderValue = bar->value();
+    option.pageStep = bar->pageStep();
+    option.singleStep = bar->singleStep();
+    const QRect handle = bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, bar);
+    const QRgb middle = drawn.pixel(handle.center());
+    QVERIFY2(qBlue(middle) > 200 && qRed(middle) < 110, qPrintable(QColor(middle).name()));
+    // The arrow area at the left end is the light end of the form's bar.
+    QVERIFY(near(drawn.pixel(10, 4), QColor(0xf3, 0xf3, 0xf3), 2));
 }
 
 void FormTest::drawnAlikeUnderEveryStyle_data()
