@@ -246,11 +246,11 @@ void Ui_MainWindow::setupPreviewPanel()
     setPolicy(photoPreviewStackedWidget, QSizePolicy::Preferred, QSizePolicy::Preferred);
     photoPreviewStackedWidget->setStyleSheet(QLatin1String(PREVIEW_STACK_STYLE));
 
-    blankPhotoPreviewPageInWidget = new QWidget();
+    blankPhotoPreviewPageInWidget = makeStackPage(photoPreviewStackedWidget);
     blankPhotoPreviewPageInWidget->setObjectName("blankPhotoPreviewPageInWidget");
     photoPreviewStackedWidget->addWidget(blankPhotoPreviewPageInWidget);
 
-    photoPreviewPageInWidget = new QWidget();
+    photoPreviewPageInWidget = makeStackPage(photoPreviewStackedWidget);
     photoPreviewPageInWidget->setObjectName("photoPreviewPageInWidget");
     setPolicy(photoPreviewPageInWidget, QSizePolicy::Preferred, QSizePolicy::Preferred);
     verticalLayout_17 = tightColumn(photoPreviewPageInWidget, "verticalLayout_17");
@@ -269,7 +269,7 @@ void Ui_MainWindow::setupPreviewPanel()
     verticalLayout_17->addWidget(tabWidget);
     photoPreviewStackedWidget->addWidget(photoPreviewPageInWidget);
 
-    loadingPhotoPreviewPageInWidget = new QWidget();
+    loadingPhotoPreviewPageInWidget = makeStackPage(photoPreviewStackedWidget);
     loadingPhotoPreviewPageInWidget->setObjectName("loadingPhotoPreviewPageInWidget");
     setPolicy(loadingPhotoPreviewPageInWidget, QSizePolicy::Expanding, QSizePolicy::Expanding);
     loadingPhotoPreviewPageInWidget->setStyleSheet(QString());
@@ -344,7 +344,7 @@ void Ui_MainWindow::setupPreviewPanel()
 
 void Ui_MainWindow::setupStartPage()
 {
-    beginnerPage = new QWidget();
+    beginnerPage = makeStackPage(mainStackedWidget);
     beginnerPage->setObjectName("beginnerPage");
     beginnerPage->setStyleSheet(QStringLiteral("/* the panel inside paints the page */"));
     verticalLayout_25 = tightColumn(beginnerPage, "verticalLayout_25");
