@@ -122,8 +122,10 @@ Sample run_once(const QString &program, const char *mode, const QString &work)
     return sample;
 }
 
+// Of the runs that gave a figure; -1 when none did.
 double median(std::vector<double> values)
 {
+    std::erase_if(values, [](double value) { return value < 0; });
     std::sort(values.begin(), values.end());
     return values.empty() ? -1 : values[values.size() / 2];
 }
@@ -160,8 +162,10 @@ struct Case
     std::vector<double> start_ms, close_ms, resident_mib;
 };
 
-const char *verdict(bool met)
+const char *verdict(double figure, bool met)
 {
+    if (figure < 0)
+        return "no figure: every run failed";
     return met ? "met" : "NOT met";
 }
 
@@ -211,15 +215,19 @@ int main(int argc, char *argv[])
         std::printf("main window, %-16s start to first frame: %8.1f ms  %.2fx the bare window", c.label, ms,
                     ms / bare_ms);
         if (c.ratio_goal > 0)
-            std::printf("  (goal <= %.1fx: %s)", c.ratio_goal, verdict(ms / bare_ms <= c.ratio_goal));
+            std::printf("  (goal <= %.1fx: %s)", c.ratio_goal,
+                        verdict(std::min(ms, bare_ms), ms / bare_ms <= c.ratio_goal));
         if (c.absolute_goal > 0)
-            std::printf("  (goal <= %.1f s: %s)", c.absolute_goal / 1000, verdict(ms <= c.absolute_goal));
+            std::printf("  (goal <= %.1f s: %s)", c.absolute_goal / 1000, verdict(ms, ms <= c.absolute_goal));
         std::printf("\n");
         const double resident = median(c.resident_mib);
         std::printf("    resident memory at the first frame: %6.1f MiB  (goal <= 100 MiB: %s)\n", resident,
-                    verdict(resident <= 100));
+                    verdict(resident, resident <= 100));
         std::printf("    close (no pending events): %6.2f ms  (max %.2f)\n", median(c.close_ms),
                     *std::max_element(c.close_ms.begin(), c.close_ms.end()));
+        const auto failed = std::count(c.start_ms.begin(), c.start_ms.end(), -1.0);
+        if (failed > 0)
+            std::printf("    %lld of %d runs showed no frame\n", static_cast<long long>(failed), rounds);
     }
     return 0;
 }
