@@ -39,9 +39,7 @@ void MainWindow::show_header_menu()
 void MainWindow::show_about_app_dialog()
 {
     QMessageBox box;
-    QIcon icon;
-    icon.addFile(QStringLiteral(":/resources/icons/QAV_LOGO.ico"), QSize(), QIcon::Normal, QIcon::Off);
-    box.setWindowIcon(icon);
+    box.setWindowIcon(windowIcon());
     box.setWindowTitle(tr_text("QAV - О приложении"));
     box.setTextFormat(Qt::PlainText);
     box.setText(tr_text("Версия приложения - ") + APP_VERSION + QStringLiteral("\n\n")

@@ -1,9 +1,16 @@
-// Start-up to the first shown frame of the main window against a bare QMainWindow, both started as
-// fresh processes of this same program, and the time the main window's close takes.
-//   bench_main_window [runs]
-// Runs under the display of the environment, or with QT_QPA_PLATFORM=offscreen.
+// Start-up to the first shown frame of the main window against a bare window that shows one
+// label, both started as fresh processes of this same program, round by round: without a settings
+// file, and with settings files of 100,000 and 2,000,000 watermark places. Also the resident
+// memory after start and the time the main window's close takes.
+//   bench_main_window [rounds]
+// Runs under the display of the environment (Xvfb for the figures), or with
+// QT_QPA_PLATFORM=offscreen. The machine may be loaded: each figure is read against the bare
+// window of the same rounds.
+#include "process_memory.h"
+
 #include "analytics/analytics_core.h"
 #include "main_window.h"
+#include "photo_processing/settings_template.h"
 #include "startup.h"
 
 #include <QtCore/QCoreApplication>
@@ -13,7 +20,9 @@
 #include <QtCore/QProcessEnvironment>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
+#include <QtGui/QImage>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QMainWindow>
 
 #include <algorithm>
@@ -38,6 +47,7 @@ protected:
             // After this paint has been flushed to the screen.
             QTimer::singleShot(0, _window, [this] {
                 std::printf("frame\n");
+                std::printf("resident_mib %.1f\n", bench::status_mib("VmRSS:"));
                 std::fflush(stdout);
                 QElapsedTimer closing;
                 closing.start();
@@ -59,6 +69,7 @@ int run_child(int argc, char *argv[], bool full_window)
     QApplication app(argc, argv);
     if (!full_window) {
         QMainWindow window;
+        window.setCentralWidget(new QLabel(QStringLiteral("Glimmerane")));
         window.resize(1237, 688);
         FirstFrame watch(&window);
         window.show();
@@ -80,6 +91,7 @@ struct Sample
 {
     double start_ms = -1;
     double close_ms = -1;
+    double resident_mib = -1;
 };
 
 Sample run_once(const QString &program, const char *mode, const QString &work)
@@ -104,13 +116,57 @@ Sample run_once(const QString &program, const char *mode, const QString &work)
     const qsizetype at = out.indexOf("close_us ");
     if (at >= 0)
         sample.close_ms = out.mid(at + 9).split('\n').first().toDouble() / 1000.0;
+    const qsizetype resident = out.indexOf("resident_mib ");
+    if (resident >= 0)
+        sample.resident_mib = out.mid(resident + 13).split('\n').first().toDouble();
     return sample;
 }
 
+// Of the runs that gave a figure; -1 when none did.
 double median(std::vector<double> values)
 {
+    std::erase_if(values, [](double value) { return value < 0; });
     std::sort(values.begin(), values.end());
     return values.empty() ? -1 : values[values.size() / 2];
+}
+
+// A working folder whose settings file holds `places` watermark places on an existing picture.
+QString settings_folder(const QTemporaryDir &home, const char *name, int places)
+{
+    const QString work = home.filePath(QLatin1String(name));
+    QDir().mkpath(work);
+    if (places == 0)
+        return work;
+    const QString picture = QDir(work).filePath(QStringLiteral("watermark.png"));
+    QImage mark(64, 64, QImage::Format_ARGB32);
+    mark.fill(Qt::white);
+    mark.save(picture);
+    ProcessingSettings settings;
+    WatermarkSettings &watermark = settings.general.add_watermark;
+    watermark.status = true;
+    watermark.watermark_path = picture;
+    watermark.coordinates.reserve(places);
+    for (int i = 0; i < places; ++i)
+        watermark.coordinates.append(QPoint(i % 4000, i / 4000));
+    if (!write_settings_file(settings, QDir(work).filePath(QStringLiteral("settings"))))
+        std::fprintf(stderr, "the settings file of %d places cannot be written\n", places);
+    return work;
+}
+
+struct Case
+{
+    const char *label;
+    QString work;
+    double ratio_goal;     // against the bare window, or 0
+    double absolute_goal;  // in ms, or 0
+    std::vector<double> start_ms, close_ms, resident_mib;
+};
+
+const char *verdict(double figure, bool met)
+{
+    if (figure < 0)
+        return "no figure: every run failed";
+    return met ? "met" : "NOT met";
 }
 
 } // namespace
@@ -121,32 +177,57 @@ int main(int argc, char *argv[])
         return run_child(argc, argv, std::strcmp(argv[1], "window") == 0);
 
     QCoreApplication app(argc, argv);
-    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
     QTemporaryDir home;
-    // A private per-user store and cache, and a working folder without a settings file.
+    // A private per-user store and cache.
     qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toLocal8Bit());
     qputenv("XDG_CACHE_HOME", home.filePath(QStringLiteral("cache")).toLocal8Bit());
-    const QString work = home.filePath(QStringLiteral("work"));
-    QDir().mkpath(work);
     const QString program = QCoreApplication::applicationFilePath();
 
-    // One warm-up of each, so the first measured run does not pay for a cold file cache.
-    run_once(program, "bare", work);
-    run_once(program, "window", work);
+    std::vector<Case> cases;
+    cases.push_back({"no settings file", settings_folder(home, "empty", 0), 1.5, 0, {}, {}, {}});
+    cases.push_back({"100k places", settings_folder(home, "places_100k", 100000), 2.0, 0, {}, {}, {}});
+    cases.push_back({"2M places", settings_folder(home, "places_2m", 2000000), 0, 1000, {}, {}, {}});
+    const QString bare_work = cases.front().work;
 
-    std::vector<double> bare, window, close;
-    for (int i = 0; i < runs; ++i) {
-        bare.push_back(run_once(program, "bare", work).start_ms);
-        const Sample sample = run_once(program, "window", work);
-        window.push_back(sample.start_ms);
-        close.push_back(sample.close_ms);
+    // One warm-up of each, so the first measured round does not pay for a cold file cache.
+    run_once(program, "bare", bare_work);
+    for (const Case &c : cases)
+        run_once(program, "window", c.work);
+
+    std::vector<double> bare;
+    for (int i = 0; i < rounds; ++i) {
+        bare.push_back(run_once(program, "bare", bare_work).start_ms);
+        for (Case &c : cases) {
+            const Sample sample = run_once(program, "window", c.work);
+            c.start_ms.push_back(sample.start_ms);
+            c.close_ms.push_back(sample.close_ms);
+            c.resident_mib.push_back(sample.resident_mib);
+        }
     }
     const double bare_ms = median(bare);
-    const double window_ms = median(window);
-    std::printf("platform: %s, %d runs each (medians)\n", qgetenv("QT_QPA_PLATFORM").constData(), runs);
-    std::printf("bare QMainWindow, start to first frame:  %8.1f ms\n", bare_ms);
-    std::printf("main window, start to first frame:       %8.1f ms  (%.2fx)\n", window_ms, window_ms / bare_ms);
-    std::printf("main window close (no pending events):    %8.2f ms  (max %.2f)\n", median(close),
-                *std::max_element(close.begin(), close.end()));
+    std::printf("platform: %s, %d interleaved rounds (medians)\n",
+                qEnvironmentVariableIsSet("QT_QPA_PLATFORM") ? qgetenv("QT_QPA_PLATFORM").constData() : "default",
+                rounds);
+    std::printf("bare window with one label, start to first frame: %8.1f ms\n", bare_ms);
+    for (const Case &c : cases) {
+        const double ms = median(c.start_ms);
+        std::printf("main window, %-16s start to first frame: %8.1f ms  %.2fx the bare window", c.label, ms,
+                    ms / bare_ms);
+        if (c.ratio_goal > 0)
+            std::printf("  (goal <= %.1fx: %s)", c.ratio_goal,
+                        verdict(std::min(ms, bare_ms), ms / bare_ms <= c.ratio_goal));
+        if (c.absolute_goal > 0)
+            std::printf("  (goal <= %.1f s: %s)", c.absolute_goal / 1000, verdict(ms, ms <= c.absolute_goal));
+        std::printf("\n");
+        const double resident = median(c.resident_mib);
+        std::printf("    resident memory at the first frame: %6.1f MiB  (goal <= 100 MiB: %s)\n", resident,
+                    verdict(resident, resident <= 100));
+        std::printf("    close (no pending events): %6.2f ms  (max %.2f)\n", median(c.close_ms),
+                    *std::max_element(c.close_ms.begin(), c.close_ms.end()));
+        const auto failed = std::count(c.start_ms.begin(), c.start_ms.end(), -1.0);
+        if (failed > 0)
+            std::printf("    %lld of %d runs showed no frame\n", static_cast<long long>(failed), rounds);
+    }
     return 0;
 }

@@ -98,6 +98,8 @@ private:
     QStringList list_photos(int count)
     {
         QStringList paths;
+        // The import shows the work page before it lists the photos.
+        w().main().ui->mainStackedWidget->setCurrentWidget(w().main().ui->allFunctionalityPage);
         for (int i = 0; i < count; ++i) {
             paths.append(w().photo(QStringLiteral("p%1.png").arg(i)));
             w().main().photo_importer->add_photo_to_list(paths.last());

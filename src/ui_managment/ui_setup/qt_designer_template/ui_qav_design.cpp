@@ -133,7 +133,7 @@ void Ui_MainWindow::setupUi(QMainWindow *MainWindow)
     mainStackedWidget->setObjectName("mainStackedWidget");
     mainStackedWidget->setStyleSheet(QString());
 
-    allFunctionalityPage = new QWidget();
+    allFunctionalityPage = makeStackPage(mainStackedWidget);
     allFunctionalityPage->setObjectName("allFunctionalityPage");
     allFunctionalityPage->setStyleSheet(QStringLiteral("/* the frame inside paints the page */"));
     verticalLayout_18 = new QVBoxLayout(allFunctionalityPage);
@@ -204,6 +204,7 @@ void Ui_MainWindow::setupUi(QMainWindow *MainWindow)
     MainWindow->setCentralWidget(centralwidget);
 
     retranslateUi(MainWindow);
+    keepStackWideEnoughForPages(photoSettingsStackedWidget);
     makeEnableLinks();
 
     mainStackedWidget->setCurrentIndex(0);

@@ -1,13 +1,87 @@
 #include "ui_managment/ui_setup/qt_designer_template/ui_qav_design_parts.h"
 
+#include <QtCore/QEvent>
 #include <QtGui/QCursor>
 #include <QtGui/QPixmap>
 #include <QtWidgets/QFrame>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QLayout>
 #include <QtWidgets/QLayoutItem>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
+#include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QWidget>
 
+#include <algorithm>
+
 namespace form_build {
+
+namespace {
+
+int smartMinimumWidth(const QWidget *widget)
+{
+    return std::max(widget->minimumSizeHint().width(), widget->minimumWidth());
+}
+
+// The width at which a page shows its controls whole: a scrolling page without its horizontal
+// scroll bar, with room kept for the vertical one.
+int neededWidth(const QWidget *page)
+{
+    const auto *area = page->findChild<const QScrollArea *>(QString(), Qt::FindDirectChildrenOnly);
+    if (!area || !area->widget())
+        return smartMinimumWidth(page);
+    int width = smartMinimumWidth(area->widget()) + 2 * area->frameWidth()
+                + area->verticalScrollBar()->sizeHint().width();
+    if (const QLayout *layout = page->layout())
+        width += layout->contentsMargins().left() + layout->contentsMargins().right();
+    return width;
+}
+
+class StackWidthKeeper : public QObject
+{
+public:
+    explicit StackWidthKeeper(QStackedWidget *stack) : QObject(stack), _stack(stack), _least(stack->minimumWidth())
+    {
+        stack->installEventFilter(this);
+    }
+
+    // Sizes asked for while the pages were built, before their looks and texts were known, are
+    // still kept by their layouts, and a page that has never been shown passes no change up.
+    void measureAfresh()
+    {
+        for (int i = 0; i < _stack->count(); ++i) {
+            QWidget *page = _stack->widget(i);
+            page->ensurePolished();
+            for (QLayout *layout : page->findChildren<QLayout *>())
+                layout->invalidate();
+        }
+        fit();
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        // A shown page's size hints have changed.
+        if (watched == _stack && event->type() == QEvent::LayoutRequest)
+            fit();
+        return false;
+    }
+
+private:
+    void fit()
+    {
+        int width = _least;
+        for (int i = 0; i < _stack->count(); ++i)
+            width = std::max(width, neededWidth(_stack->widget(i)));
+        if (width != _stack->minimumWidth())
+            _stack->setMinimumWidth(width);
+    }
+
+    QStackedWidget *_stack;
+    const int _least;
+};
+
+} // namespace
 
 void setPolicy(QWidget *widget, QSizePolicy::Policy horizontal, QSizePolicy::Policy vertical)
 {
@@ -58,6 +132,11 @@ QWidget *makeStackPage(QWidget *stack)
     page->setAttribute(Qt::WA_Moved, false);
     page->setAttribute(Qt::WA_Resized, false);
     return page;
+}
+
+void keepStackWideEnoughForPages(QStackedWidget *stack)
+{
+    (new StackWidthKeeper(stack))->measureAfresh();
 }
 
 QLabel *makeInfoLabel(QWidget *parent, const char *objectName, InfoLabelSettings settings)

@@ -9,6 +9,7 @@
 #include <QtWidgets/QSizePolicy>
 
 class QFrame;
+class QStackedWidget;
 class QGroupBox;
 class QLabel;
 class QSpacerItem;
@@ -34,6 +35,12 @@ void setStyledPanel(QFrame *frame);
 // subtree once more. It starts at the size of a widget made on its own: a stack lays out only the page
 // it shows, and the others keep that size until they are first shown.
 QWidget *makeStackPage(QWidget *stack);
+
+// Keeps `stack` at least as wide as the widest of its pages needs to show its controls whole (and
+// never narrower than its own minimum width), so that a narrow window takes the room from the
+// panels beside the stack before a page is cut. Measures the pages as they are (texts set) and
+// follows a shown page as its contents change.
+void keepStackWideEnoughForPages(QStackedWidget *stack);
 
 inline constexpr char INFO_PICTURE[] = ":/resources/svg_icons/info.svg";
 

@@ -74,9 +74,12 @@ constexpr char PREVIEW_ROW_STYLE[] =
     "    border:none;\n"
     "}\n";
 
+// Without a border of its own, a style such as Fusion draws its button bevel under the
+// transparent background.
 constexpr char PAGING_BUTTON_STYLE[] =
     "QPushButton {\n"
     "    background-color: transparent;\n"
+    "    border: none;\n"
     "}\n"
     "QPushButton:hover {\n"
     "    background: rgb(87, 87, 87);\n"
@@ -138,6 +141,12 @@ constexpr char RESULTS_TABLE_RULES[] =
     "}\n";
 
 constexpr int RESULTS_COLUMN_COUNT = 13;
+
+// The table draws its own border; the frame around it would get the style's light panel edge.
+constexpr char RESULTS_FRAME_STYLE[] =
+    "#bottomFrame {\n"
+    "    border: none;\n"
+    "}\n";
 
 constexpr char REFERRAL_ROW_STYLE[] =
     "background-color: transparent;\n"
@@ -237,11 +246,11 @@ void Ui_MainWindow::setupPreviewPanel()
     setPolicy(photoPreviewStackedWidget, QSizePolicy::Preferred, QSizePolicy::Preferred);
     photoPreviewStackedWidget->setStyleSheet(QLatin1String(PREVIEW_STACK_STYLE));
 
-    blankPhotoPreviewPageInWidget = new QWidget();
+    blankPhotoPreviewPageInWidget = makeStackPage(photoPreviewStackedWidget);
     blankPhotoPreviewPageInWidget->setObjectName("blankPhotoPreviewPageInWidget");
     photoPreviewStackedWidget->addWidget(blankPhotoPreviewPageInWidget);
 
-    photoPreviewPageInWidget = new QWidget();
+    photoPreviewPageInWidget = makeStackPage(photoPreviewStackedWidget);
     photoPreviewPageInWidget->setObjectName("photoPreviewPageInWidget");
     setPolicy(photoPreviewPageInWidget, QSizePolicy::Preferred, QSizePolicy::Preferred);
     verticalLayout_17 = tightColumn(photoPreviewPageInWidget, "verticalLayout_17");
@@ -260,7 +269,7 @@ void Ui_MainWindow::setupPreviewPanel()
     verticalLayout_17->addWidget(tabWidget);
     photoPreviewStackedWidget->addWidget(photoPreviewPageInWidget);
 
-    loadingPhotoPreviewPageInWidget = new QWidget();
+    loadingPhotoPreviewPageInWidget = makeStackPage(photoPreviewStackedWidget);
     loadingPhotoPreviewPageInWidget->setObjectName("loadingPhotoPreviewPageInWidget");
     setPolicy(loadingPhotoPreviewPageInWidget, QSizePolicy::Expanding, QSizePolicy::Expanding);
     loadingPhotoPreviewPageInWidget->setStyleSheet(QString());
@@ -335,7 +344,7 @@ void Ui_MainWindow::setupPreviewPanel()
 
 void Ui_MainWindow::setupStartPage()
 {
-    beginnerPage = new QWidget();
+    beginnerPage = makeStackPage(mainStackedWidget);
     beginnerPage->setObjectName("beginnerPage");
     beginnerPage->setStyleSheet(QStringLiteral("/* the panel inside paints the page */"));
     verticalLayout_25 = tightColumn(beginnerPage, "verticalLayout_25");
@@ -366,6 +375,7 @@ void Ui_MainWindow::setupResultsArea()
     bottomFrame = new QFrame(centralwidget);
     bottomFrame->setObjectName("bottomFrame");
     setStyledPanel(bottomFrame);
+    bottomFrame->setStyleSheet(QLatin1String(RESULTS_FRAME_STYLE));
     verticalLayout_22 = tightColumn(bottomFrame, "verticalLayout_22");
 
     resultingPhotosTableWidget = new QTableWidget(bottomFrame);

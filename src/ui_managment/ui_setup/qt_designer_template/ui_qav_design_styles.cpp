@@ -39,7 +39,10 @@ QString SETTINGS_PAGE_STYLE(const QString &objectName)
 
 QString PAGE_SCROLL_AREA_STYLE(const QString &objectName)
 {
-    return pageBackgroundRule(objectName) + QLatin1String(VERTICAL_SCROLL_BAR_RULES);
+    // A page squeezed narrower than its controls (a window held below its minimum width) scrolls
+    // sideways with the form's scroll bar, not the style's light one.
+    return pageBackgroundRule(objectName) + QLatin1String(VERTICAL_SCROLL_BAR_RULES)
+           + QLatin1String(HORIZONTAL_SCROLL_BAR_RULES);
 }
 
 QString SCROLL_CONTENTS_STYLE(const QString &objectName)

@@ -78,7 +78,7 @@ inline constexpr char RESULTS_TABLE_VERTICAL_SCROLL_BAR_RULES[] = GLIMMERANE_VER
 #undef GLIMMERANE_VERTICAL_TRACK_RULE
 #undef GLIMMERANE_VERTICAL_END_RULES
 
-// The horizontal scroll bar of the imported-photo list and of the results table.
+// The horizontal scroll bar of the imported-photo list, the results table and the settings pages.
 inline constexpr char HORIZONTAL_SCROLL_BAR_RULES[] =
     "QScrollBar:horizontal {\n"
     "    border: none;\n"

@@ -19,7 +19,10 @@
 #include <QtWidgets/QMainWindow>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QSpinBox>
+#include <QtWidgets/QStyle>
+#include <QtWidgets/QStyleFactory>
 #include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QTableWidget>
@@ -87,6 +90,36 @@ void recordWarnings(QtMsgType type, const QMessageLogContext &context, const QSt
     gPreviousHandler(type, context, message);
 }
 
+bool near(QRgb pixel, const QColor &colour, int tolerance)
+{
+    return qAbs(qRed(pixel) - colour.red()) <= tolerance && qAbs(qGreen(pixel) - colour.green()) <= tolerance
+           && qAbs(qBlue(pixel) - colour.blue()) <= tolerance;
+}
+
+// The window's pixels as drawn, one image pixel for each window pixel.
+QImage drawnWindow(QMainWindow &window)
+{
+    QImage image = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    image.setDevicePixelRatio(1);
+    return image.scaled(window.size());
+}
+
+// Installs a style for the application while it lives; the sheets are drawn on top of it.
+class AppStyle
+{
+public:
+    explicit AppStyle(const QString &name) : m_previous(QApplication::style()->name())
+    {
+        QApplication::setStyle(QStyleFactory::create(name));
+    }
+    ~AppStyle() { QApplication::setStyle(QStyleFactory::create(m_previous)); }
+    AppStyle(const AppStyle &) = delete;
+    AppStyle &operator=(const AppStyle &) = delete;
+
+private:
+    QString m_previous;
+};
+
 bool ownEnabled(const QWidget *widget)
 {
     return !widget->testAttribute(Qt::WA_ForceDisabled);
@@ -129,6 +162,9 @@ private slots:
     void looksAfterPolish_data();
     void looksAfterPolish();
     void tooltipTakesTheWindowLook();
+    void squeezedPageScrollsWithTheFormsScrollBar();
+    void drawnAlikeUnderEveryStyle_data();
+    void drawnAlikeUnderEveryStyle();
     void grabForReview();
 
 private:
@@ -722,7 +758,6 @@ void FormTest::sizeLimitsHoldOnTheShownWindow()
         {"headerChangeWindowSize", QSize(35, 25), unbounded},
         {"headerExitButton", QSize(35, 25), unbounded},
         {"label_12", QSize(0, 0), QSize(10, 10)},
-        {"photoSettingsStackedWidget", QSize(400, 0), unbounded},
         {"importPhotosButton", QSize(180, 25), unbounded},
         {"photoHflipStatus", QSize(90, 20), unbounded},
         {"pickWatermarkFileButton", QSize(30, 25), unbounded},
@@ -761,6 +796,12 @@ void FormTest::sizeLimitsHoldOnTheShownWindow()
         for (QWidget *label : infoLabels)
             if (label->isVisible())
                 QVERIFY2(label->width() <= 15 && label->height() <= 15, qPrintable(label->objectName()));
+        // The settings stack: never narrower than 400, and wider where its widest page needs it.
+        QStackedWidget *stack = form.ui.photoSettingsStackedWidget;
+        QVERIFY(stack->minimumWidth() >= 400);
+        QCOMPARE(stack->minimumHeight(), 0);
+        QCOMPARE(stack->maximumSize(), unbounded);
+        QVERIFY(stack->width() >= stack->minimumWidth());
     };
 
     for (QStackedWidget *stack : {form.ui.photoSettingsStackedWidget, form.ui.mainStackedWidget,
@@ -845,6 +886,91 @@ void FormTest::tooltipTakesTheWindowLook()
     QCOMPARE(tip->palette().color(QPalette::Window), QColor(0x2e, 0x2e, 0x2e));
     QToolTip::hideText();
     form.ui.photoSettingsStackedWidget->setCurrentIndex(3);
+}
+
+void FormTest::squeezedPageScrollsWithTheFormsScrollBar()
+{
+    Form form;
+    form.ui.photoSettingsStackedWidget->setCurrentWidget(form.ui.photoEffectsPage);
+    // Narrower than the mirror row needs, as a window held below its minimum width would make it.
+    form.ui.scrollArea_2->setFixedWidth(300);
+    form.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form.window));
+    QScrollBar *bar = form.ui.scrollArea_2->horizontalScrollBar();
+    QTRY_VERIFY(bar->isVisible());
+    QCOMPARE(bar->height(), 8);
+
+    QImage drawn = bar->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    drawn.setDevicePixelRatio(1);
+    drawn = drawn.scaled(bar->size());
+    QStyleOptionSlider option;
+    option.initFrom(bar);
+    option.orientation = Qt::Horizontal;
+    option.minimum = bar->minimum();
+    option.maximum = bar->maximum();
+    option.sliderPosition = bar->sliderPosition();
+    option.sliderValue = bar->value();
+    option.pageStep = bar->pageStep();
+    option.singleStep = bar->singleStep();
+    const QRect handle = bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, bar);
+    const QRgb middle = drawn.pixel(handle.center());
+    QVERIFY2(qBlue(middle) > 200 && qRed(middle) < 110, qPrintable(QColor(middle).name()));
+    // The arrow area at the left end is the light end of the form's bar.
+    QVERIFY(near(drawn.pixel(10, 4), QColor(0xf3, 0xf3, 0xf3), 2));
+}
+
+void FormTest::drawnAlikeUnderEveryStyle_data()
+{
+    QTest::addColumn<QString>("style");
+    for (const QString &style : QStyleFactory::keys())
+        QTest::newRow(qPrintable(style)) << style;
+}
+
+// The sheets draw the paging arrows flat on the panel and the results area without a frame of
+// the style's own, whatever the style under them draws for a plain button or frame.
+void FormTest::drawnAlikeUnderEveryStyle()
+{
+    QFETCH(QString, style);
+    const AppStyle installed(style);
+    Form form;
+    form.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form.window));
+    const QImage drawn = drawnWindow(form.window);
+    const QColor panel(27, 27, 28);
+
+    for (QPushButton *button : {form.ui.onePhotoBackButton, form.ui.onePhotoForwardButton}) {
+        const QRect area(button->mapTo(&form.window, QPoint(0, 0)), button->size());
+        QVERIFY(area.width() >= 30 && area.height() >= 30);
+        // The arrow is drawn in the middle; around it the panel shows through.
+        const QRect margin = area.adjusted(1, 1, -2, -2);
+        for (const QPoint &at : {margin.topLeft(), margin.topRight(), margin.bottomLeft(), margin.bottomRight(),
+                                 QPoint(margin.center().x(), margin.top()),
+                                 QPoint(margin.center().x(), margin.bottom()),
+                                 QPoint(margin.left(), margin.center().y()),
+                                 QPoint(margin.right(), margin.center().y())})
+            QVERIFY2(near(drawn.pixel(at), panel, 3),
+                     qPrintable(QStringLiteral("%1 at (%2, %3): %4")
+                                    .arg(button->objectName())
+                                    .arg(at.x())
+                                    .arg(at.y())
+                                    .arg(QColor(drawn.pixel(at)).name())));
+    }
+
+    // The results area: the table's own dark border and background, no light line around them.
+    const QRect results(form.ui.bottomFrame->mapTo(&form.window, QPoint(0, 0)), form.ui.bottomFrame->size());
+    QVERIFY(results.height() >= 150);
+    const auto dark = [&drawn](int x, int y) { return qGray(drawn.pixel(x, y)) < 80; };
+    for (int inset = 0; inset < 3; ++inset) {
+        const QRect ring = results.adjusted(inset, inset, -inset, -inset);
+        for (int x = ring.left() + 10; x < ring.right() - 10; x += 7) {
+            QVERIFY2(dark(x, ring.top()), qPrintable(QStringLiteral("top edge at x %1").arg(x)));
+            QVERIFY2(dark(x, ring.bottom()), qPrintable(QStringLiteral("bottom edge at x %1").arg(x)));
+        }
+        for (int y = ring.top() + 10; y < ring.bottom() - 10; y += 7) {
+            QVERIFY2(dark(ring.left(), y), qPrintable(QStringLiteral("left edge at y %1").arg(y)));
+            QVERIFY2(dark(ring.right(), y), qPrintable(QStringLiteral("right edge at y %1").arg(y)));
+        }
+    }
 }
 
 void FormTest::grabForReview()
