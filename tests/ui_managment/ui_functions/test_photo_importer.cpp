@@ -11,6 +11,8 @@
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QSpinBox>
 
+#include <algorithm>
+
 using namespace photo_test;
 
 namespace {
@@ -484,8 +486,9 @@ private Q_SLOTS:
         QVERIFY(!list->horizontalScrollBar()->isVisible());
         QCOMPARE(list->horizontalScrollBar()->maximum(), 0);
 
-        // Wider: more of each long name, still within the list.
-        w().window->resize(window.width() + 600, window.height());
+        // Wider: more of each long name, still within the list. From the smallest window the
+        // before/after panel takes its own width back first, so that window grows further.
+        w().window->resize(std::max(window.width() + 600, 1600), window.height());
         QTRY_VERIFY(list->viewport()->width() > viewport.width() + 100);
         const QList<DrawnRow> wide = drawn_rows();
         for (int row = 0; row < 2; ++row) {
