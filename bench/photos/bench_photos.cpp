@@ -2,6 +2,7 @@
 // list keeps), and the refit of a 24-megapixel before and after picture at one window resize.
 // The photos are made here, in a temporary folder, by ffmpeg when it is installed, else by Qt.
 #include "main_window.h"
+#include "photo_processing/photo_limits.h"
 #include "process_memory.h"
 #include "ui_managment/ui_functions/photo_importer.h"
 #include "ui_managment/ui_functions/photo_reading.h"

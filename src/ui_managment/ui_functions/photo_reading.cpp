@@ -7,21 +7,6 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
-
-// Room for photos of 100 megapixels and more, also when they decode to 16 bits per channel.
-constexpr int kPhotoAllocationLimitMb = 1024;
-
-} // namespace
-
-void allow_large_photos()
-{
-    // Zero means no limit at all; keep it.
-    const int current = QImageReader::allocationLimit();
-    if (current != 0 && current < kPhotoAllocationLimitMb)
-        QImageReader::setAllocationLimit(kPhotoAllocationLimitMb);
-}
-
 QPixmap read_list_icon(const QString &file_path, QSize icon_size, qreal pixel_ratio)
 {
     const qreal ratio = pixel_ratio > 0 ? pixel_ratio : 1.0;
