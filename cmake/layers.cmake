@@ -4,6 +4,8 @@
 # layer that its own layer does not link. The layers are the targets gathered in the global
 # property GLIMMERANE_CHECKED_TARGETS; what a layer may include follows from its links.
 
+set(_glimmerane_check_script ${CMAKE_CURRENT_LIST_DIR}/check_layers.cmake)
+
 # All layers that `target` links, directly or through other layers, and itself.
 function(_glimmerane_reachable_layers target layers out)
     set(seen ${target})
@@ -48,9 +50,9 @@ function(glimmerane_check_layers)
 
     set(stamp ${CMAKE_CURRENT_BINARY_DIR}/layers.checked)
     add_custom_command(OUTPUT ${stamp}
-        COMMAND ${CMAKE_COMMAND} -DRULES=${rules_file} -P ${PROJECT_SOURCE_DIR}/cmake/check_layers.cmake
+        COMMAND ${CMAKE_COMMAND} -DRULES=${rules_file} -P ${_glimmerane_check_script}
         COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
-        DEPENDS ${all_sources} ${rules_file} ${PROJECT_SOURCE_DIR}/cmake/check_layers.cmake
+        DEPENDS ${all_sources} ${rules_file} ${_glimmerane_check_script}
         COMMENT "Checking that every include stays within the layers its file may reach"
         VERBATIM)
     add_custom_target(glimmerane_layer_check DEPENDS ${stamp})
