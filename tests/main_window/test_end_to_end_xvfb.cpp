@@ -26,6 +26,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+
 using namespace test_support;
 
 namespace {
@@ -145,6 +147,8 @@ private:
     QString m_photo;
     QString m_saving;
     QString m_answerUpdateOffer;   // the key that answers the update offer, when one is made
+    QByteArray m_programOutput;
+    QByteArray m_programErrors;
 
     Ran xdotool(const QStringList &arguments, int limit_ms = 10000)
     {
@@ -163,9 +167,41 @@ private:
             windows = found.output.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
             if (accept(windows))
                 return windows;
+            if (m_program.state() == QProcess::NotRunning)
+                break;   // no window of it is coming
             QTest::qWait(25);
         } while (clock.elapsed() < limit_ms);
         return {};
+    }
+
+    // What the program did, for a wait that failed: whether it still runs or how it ended, the
+    // end of what it wrote, and every window the X server shows.
+    QString programReport()
+    {
+        QString report;
+        if (m_program.state() != QProcess::NotRunning)
+            report = QStringLiteral("The program still runs (pid %1).").arg(m_program.processId());
+        else if (m_program.exitStatus() == QProcess::CrashExit)
+            report = QStringLiteral("The program crashed (signal %1).").arg(m_program.exitCode());
+        else
+            report = QStringLiteral("The program ended with status %1.").arg(m_program.exitCode());
+        m_programErrors += m_program.readAllStandardError();
+        m_programOutput += m_program.readAllStandardOutput();
+        const auto tail = [](const QByteArray &text) {
+            const QStringList lines = QString::fromUtf8(text).split(QLatin1Char('\n'));
+            return lines.mid(std::max<qsizetype>(0, lines.size() - 30)).join(QLatin1Char('\n'));
+        };
+        report += QStringLiteral("\nThe end of its standard error:\n") + tail(m_programErrors);
+        report += QStringLiteral("\nThe end of its standard output:\n") + tail(m_programOutput);
+        report += QStringLiteral("\nThe visible windows (id, process, name):");
+        const Ran windows = xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), QString()});
+        for (const QString &id : windows.output.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+            report += QStringLiteral("\n  %1 %2 %3").arg(id, xdotool({QStringLiteral("getwindowpid"), id}).output,
+                                                       xdotool({QStringLiteral("getwindowname"), id}).output);
+        }
+        if (!windows.ok)
+            report += QStringLiteral("\n  (xdotool could not list them)");
+        return report;
     }
 
     // A second visible window of the program beside its main window (a dialog, the editor), or
@@ -283,6 +319,8 @@ private Q_SLOTS:
     void cleanup()
     {
         m_answerUpdateOffer.clear();
+        m_programOutput.clear();
+        m_programErrors.clear();
         if (m_program.state() != QProcess::NotRunning) {
             m_program.kill();
             m_program.waitForFinished(10000);
@@ -333,7 +371,7 @@ private:
             // The update offer comes before the window: its box is the program's first window.
             const QStringList box =
                 waitForWindows(m_program.processId(), [](const QStringList &w) { return w.size() == 1; }, 30000);
-            QCOMPARE(box.size(), 1);
+            QVERIFY2(box.size() == 1, qPrintable(QStringLiteral("No update offer. ") + programReport()));
             QCOMPARE(xdotool({QStringLiteral("getwindowname"), box.constFirst()}).output,
                      QStringLiteral("Обновление доступно"));
             xdotool({QStringLiteral("windowfocus"), box.constFirst()});
@@ -348,7 +386,7 @@ private:
 
         const QStringList first =
             waitForWindows(m_program.processId(), [](const QStringList &w) { return w.size() == 1; }, 30000);
-        QCOMPARE(first.size(), 1);
+        QVERIFY2(first.size() == 1, qPrintable(QStringLiteral("No single window of the program. ") + programReport()));
         m_window = first.constFirst();
         qInfo("The window was shown %lld ms after the program started.", static_cast<long long>(started.elapsed()));
         QCOMPARE(xdotool({QStringLiteral("getwindowname"), m_window}).output, QStringLiteral("Glimmerane"));
