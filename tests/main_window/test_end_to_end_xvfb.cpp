@@ -6,6 +6,7 @@
 #include "http_test_server.h"
 #include "test_support.h"
 #include "window_driver.h"
+#include "xvfb_display.h"
 
 #include "photo_processing/settings_template.h"
 #include "ui_managment/ui_setup/qt_designer_template/ui_qav_design.h"
@@ -62,44 +63,6 @@ Ran runTool(const QString &program, const QStringList &arguments, const QString 
             QString::fromUtf8(tool.readAllStandardOutput()).trimmed()};
 }
 
-// A private X display for the test alone.
-class XvfbDisplay
-{
-public:
-    XvfbDisplay()
-    {
-        // Xvfb picks a free display number and writes it to standard output.
-        m_server.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                                                QStringLiteral("0"), QStringLiteral("1600x1000x24"), QStringLiteral("-dpi"),
-                                                QStringLiteral("96"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-        QElapsedTimer clock;
-        clock.start();
-        QByteArray number;
-        while (!number.contains('\n') && clock.elapsed() < 15000 && m_server.state() != QProcess::NotRunning) {
-            m_server.waitForReadyRead(100);
-            number += m_server.readAllStandardOutput();
-        }
-        if (number.contains('\n'))
-            m_display = QLatin1Char(':') + QString::fromLatin1(number.trimmed());
-    }
-    ~XvfbDisplay()
-    {
-        m_server.terminate();
-        if (!m_server.waitForFinished(5000)) {
-            m_server.kill();
-            m_server.waitForFinished(2000);
-        }
-    }
-    XvfbDisplay(const XvfbDisplay &) = delete;
-    XvfbDisplay &operator=(const XvfbDisplay &) = delete;
-
-    QString name() const { return m_display; }
-
-private:
-    QProcess m_server;
-    QString m_display;
-};
-
 // Where a control of the form lies in the window, from the same form laid out here at the
 // same size and on the same page.
 struct FormState
@@ -152,7 +115,7 @@ private:
 
     Ran xdotool(const QStringList &arguments, int limit_ms = 10000)
     {
-        return runTool(m_xdotool, arguments, m_x->name(), limit_ms);
+        return runTool(m_xdotool, arguments, m_x->display(), limit_ms);
     }
 
     // The visible windows of the process, polled until `accept` takes the list or time is up.
@@ -201,7 +164,7 @@ private:
         }
         if (!windows.ok)
             report += QStringLiteral("\n  (xdotool could not list them)");
-        return report;
+        return report + QLatin1Char('\n') + m_x->report();
     }
 
     // A second visible window of the program beside its main window (a dialog, the editor), or
@@ -297,7 +260,7 @@ private Q_SLOTS:
         m_dir = std::make_unique<TempWorkDir>();
         m_server = std::make_unique<HttpTestServer>();
         m_x = std::make_unique<XvfbDisplay>();
-        QVERIFY2(!m_x->name().isEmpty(), "Xvfb did not start");
+        QVERIFY2(m_x->isValid(), qPrintable(m_x->error()));
 
         const QByteArray base = m_server->url().toString().toUtf8();
         m_server->setJsonReply(MANIFEST_PATH, R"({"version":"1.2.0","description":"same"})");
@@ -358,7 +321,7 @@ private:
         m_program.setProgram(m_dir->filePath(QStringLiteral("app/glimmerane")));
         m_program.setWorkingDirectory(m_dir->filePath(QStringLiteral("work")));
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("DISPLAY"), m_x->name());
+        environment.insert(QStringLiteral("DISPLAY"), m_x->display());
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_dir->filePath(QStringLiteral("config")));
         environment.remove(QStringLiteral("QT_QPA_PLATFORMTHEME"));
@@ -477,7 +440,7 @@ private Q_SLOTS:
         QFile::remove(shot);
         const QString import = QStandardPaths::findExecutable(QStringLiteral("import"));
         if (!import.isEmpty())
-            runTool(import, {QStringLiteral("-window"), m_window, shot}, m_x->name(), 20000);
+            runTool(import, {QStringLiteral("-window"), m_window, shot}, m_x->display(), 20000);
         if (!QFileInfo::exists(shot))
             qWarning("No picture of the window was taken (ImageMagick's import is missing or failed).");
 
@@ -537,7 +500,7 @@ private Q_SLOTS:
         do {
             QTest::qWait(200);
             QFile::remove(shot);
-            runTool(import, {QStringLiteral("-window"), m_window, shot}, m_x->name(), 20000);
+            runTool(import, {QStringLiteral("-window"), m_window, shot}, m_x->display(), 20000);
             shown = QImage(shot).pixelColor(before);
         } while (shown.green() < 150 && clock.elapsed() < 20000);
         QVERIFY2(shown.green() > 150 && shown.red() < 60 && shown.blue() < 60, qPrintable(shown.name()));

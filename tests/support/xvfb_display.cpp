@@ -13,12 +13,29 @@ XvfbDisplay::XvfbDisplay()
         m_error = QStringLiteral("Xvfb or xdotool is not installed");
         return;
     }
+    // A server that came up beside another test's may not take clients at first (two servers
+    // briefly claim one display number); such a display is given up for a fresh one.
+    for (int attempt = 0; attempt < 3 && m_display.isEmpty(); ++attempt) {
+        if (!start(xvfb))
+            return;
+        if (!reachable()) {
+            m_error = QStringLiteral("the display %1 takes no client").arg(m_display);
+            m_display.clear();
+            stop();
+        }
+    }
+    if (!m_display.isEmpty())
+        m_error.clear();
+}
+
+bool XvfbDisplay::start(const QString &xvfb)
+{
     m_server = std::make_unique<QProcess>();
     m_server->setProcessChannelMode(QProcess::SeparateChannels);
     // -displayfd: the server chooses a free display and writes its number to standard output.
     m_server->start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                           QStringLiteral("0"), QStringLiteral("1600x1000x24"), QStringLiteral("-nolisten"),
-                           QStringLiteral("tcp")});
+                           QStringLiteral("0"), QStringLiteral("1600x1000x24"), QStringLiteral("-dpi"),
+                           QStringLiteral("96"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
     QByteArray number;
     const QDeadlineTimer deadline(15000);
     while (!number.contains('\n') && !deadline.hasExpired() && m_server->state() != QProcess::NotRunning) {
@@ -27,12 +44,26 @@ XvfbDisplay::XvfbDisplay()
     }
     if (!number.contains('\n')) {
         m_error = QStringLiteral("Xvfb did not start: ") + QString::fromLocal8Bit(m_server->readAllStandardError());
-        return;
+        return false;
     }
     m_display = QLatin1Char(':') + QString::fromLatin1(number.trimmed());
+    return true;
 }
 
-XvfbDisplay::~XvfbDisplay()
+bool XvfbDisplay::reachable() const
+{
+    const QDeadlineTimer deadline(10000);
+    do {
+        bool ok = false;
+        runTool(QStringLiteral("xdotool"), {QStringLiteral("getdisplaygeometry")}, &ok);
+        if (ok)
+            return true;
+        QThread::msleep(100);
+    } while (!deadline.hasExpired() && m_server->state() == QProcess::Running);
+    return false;
+}
+
+void XvfbDisplay::stop()
 {
     if (m_server && m_server->state() != QProcess::NotRunning) {
         m_server->terminate();
@@ -41,6 +72,22 @@ XvfbDisplay::~XvfbDisplay()
             m_server->waitForFinished(5000);
         }
     }
+}
+
+QString XvfbDisplay::report() const
+{
+    if (!m_server)
+        return QStringLiteral("No X server was started: ") + m_error;
+    const QString state = m_server->state() == QProcess::Running
+        ? QStringLiteral("runs")
+        : QStringLiteral("ended with status %1").arg(m_server->exitCode());
+    return QStringLiteral("The X server %1 %2; its standard error:\n%3")
+        .arg(m_display, state, QString::fromLocal8Bit(m_server->readAllStandardError()));
+}
+
+XvfbDisplay::~XvfbDisplay()
+{
+    stop();
 }
 
 QProcessEnvironment XvfbDisplay::environment(QProcessEnvironment base) const

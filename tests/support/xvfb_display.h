@@ -41,7 +41,15 @@ public:
     // A left click at `pos` in the window's own coordinates.
     bool click(const QString &windowId, const QPoint &pos) const;
 
+    // Whether the server still runs, and what it has written on its standard error since the
+    // last report: for the message of a test that failed.
+    QString report() const;
+
 private:
+    bool start(const QString &xvfb);
+    bool reachable() const;
+    void stop();
+
     std::unique_ptr<QProcess> m_server;
     QString m_display;
     QString m_error;
