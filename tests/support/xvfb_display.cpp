@@ -1,6 +1,7 @@
 #include "xvfb_display.h"
 
 #include <QtCore/QDeadlineTimer>
+#include <QtCore/QRandomGenerator>
 #include <QtCore/QStandardPaths>
 #include <QtCore/QThread>
 
@@ -13,40 +14,45 @@ XvfbDisplay::XvfbDisplay()
         m_error = QStringLiteral("Xvfb or xdotool is not installed");
         return;
     }
-    // A server that came up beside another test's may not take clients at first (two servers
-    // briefly claim one display number); such a display is given up for a fresh one.
-    for (int attempt = 0; attempt < 3 && m_display.isEmpty(); ++attempt) {
-        if (!start(xvfb))
-            return;
-        if (!reachable()) {
+    // Not the lowest free number, which -displayfd alone would take: the server of a test that
+    // has just ended may still hold it while it shuts down, and unlinks the socket of a new
+    // server on that number as it goes, so the program started next cannot connect. A number
+    // drawn from a wide range is almost never one that another test has just given up.
+    for (int attempt = 0; attempt < 10 && m_display.isEmpty(); ++attempt) {
+        const int number = QRandomGenerator::global()->bounded(100, 30000);
+        if (start(xvfb, number) && !reachable()) {
             m_error = QStringLiteral("the display %1 takes no client").arg(m_display);
             m_display.clear();
-            stop();
         }
+        if (m_display.isEmpty())
+            stop();
     }
     if (!m_display.isEmpty())
         m_error.clear();
 }
 
-bool XvfbDisplay::start(const QString &xvfb)
+bool XvfbDisplay::start(const QString &xvfb, int number)
 {
     m_server = std::make_unique<QProcess>();
     m_server->setProcessChannelMode(QProcess::SeparateChannels);
-    // -displayfd: the server chooses a free display and writes its number to standard output.
-    m_server->start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+    // -displayfd: the server writes its number to standard output once it takes clients; a
+    // number in use ends it at once.
+    const QString display = QLatin1Char(':') + QString::number(number);
+    m_server->start(xvfb, {display, QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
                            QStringLiteral("0"), QStringLiteral("1600x1000x24"), QStringLiteral("-dpi"),
                            QStringLiteral("96"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-    QByteArray number;
+    QByteArray ready;
     const QDeadlineTimer deadline(15000);
-    while (!number.contains('\n') && !deadline.hasExpired() && m_server->state() != QProcess::NotRunning) {
+    while (!ready.contains('\n') && !deadline.hasExpired() && m_server->state() != QProcess::NotRunning) {
         m_server->waitForReadyRead(100);
-        number += m_server->readAllStandardOutput();
+        ready += m_server->readAllStandardOutput();
     }
-    if (!number.contains('\n')) {
-        m_error = QStringLiteral("Xvfb did not start: ") + QString::fromLocal8Bit(m_server->readAllStandardError());
+    if (!ready.contains('\n')) {
+        m_error = QStringLiteral("Xvfb did not start on %1: ").arg(display)
+            + QString::fromLocal8Bit(m_server->readAllStandardError());
         return false;
     }
-    m_display = QLatin1Char(':') + QString::fromLatin1(number.trimmed());
+    m_display = display;
     return true;
 }
 
