@@ -3,6 +3,7 @@
 #   ./build.sh run    install what is missing, build, start the program
 #   ./build.sh test   install what is missing, build, run every test
 #   ./build.sh asan   the same tests in a Debug build with AddressSanitizer and UBSan
+#   ./build.sh clang  the whole tree built by Clang (build-clang), and every test
 #   ./build.sh lint   Qt's static analyser (clazy, level 1) over src/, through the build's compile commands
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -12,7 +13,7 @@ jobs=$(nproc)
 configure_and_build() {  # build-dir build-type extra-cmake-args...
     local dir=$1 type=$2
     shift 2
-    scripts/install-deps
+    scripts/install-deps ${deps:+"$deps"}
     cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" "$@" >/dev/null
     cmake --build "$dir" -j "$jobs"
 }
@@ -37,9 +38,12 @@ case "$task" in
         export ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
         run_tests build-asan
         ;;
+    clang)
+        deps=clang CC=clang CXX=clang++ configure_and_build build-clang RelWithDebInfo
+        run_tests build-clang
+        ;;
     lint)
-        scripts/install-deps lint
-        configure_and_build build RelWithDebInfo
+        deps=lint configure_and_build build RelWithDebInfo
         # One clazy run per source; a header's findings are reported once, however often it is included.
         status=0
         output=$(find src -name '*.cpp' -print0 | sort -z \
@@ -57,7 +61,7 @@ case "$task" in
         echo "clazy: no finding"
         ;;
     *)
-        echo "usage: $0 run|test|asan|lint" >&2
+        echo "usage: $0 run|test|asan|clang|lint" >&2
         exit 2
         ;;
 esac

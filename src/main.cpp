@@ -1,8 +1,8 @@
 #include "analytics/analytics_core.h"
 #include "console_line.h"
 #include "main_window.h"
+#include "photo_processing/photo_limits.h"
 #include "startup.h"
-#include "ui_managment/ui_functions/photo_reading.h"
 
 #include <QtWidgets/QApplication>
 

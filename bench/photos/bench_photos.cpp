@@ -6,6 +6,7 @@
 // The photos are made here, in a temporary folder, by ffmpeg when it is installed, else by Qt.
 // Runs on the platform the environment names (Xvfb when DISPLAY is set, or offscreen).
 #include "main_window.h"
+#include "photo_processing/photo_limits.h"
 #include "process_memory.h"
 #include "ui_managment/ui_functions/photo_importer.h"
 #include "ui_managment/ui_functions/photo_reading.h"

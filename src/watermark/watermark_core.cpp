@@ -1,7 +1,7 @@
 #include "watermark/watermark_core.h"
 
 #include "console_line.h"
-#include "ui_managment/ui_functions/photo_reading.h"
+#include "photo_processing/photo_limits.h"
 
 #include <QtCore/QLineF>
 #include <QtCore/QRectF>

@@ -6,6 +6,7 @@
 #include "http_test_server.h"
 #include "test_support.h"
 #include "window_driver.h"
+#include "xvfb_display.h"
 
 #include "photo_processing/settings_template.h"
 #include "ui_managment/ui_setup/qt_designer_template/ui_qav_design.h"
@@ -25,6 +26,8 @@
 #include <QtWidgets/QStackedWidget>
 
 #include <nlohmann/json.hpp>
+
+#include <algorithm>
 
 using namespace test_support;
 
@@ -59,44 +62,6 @@ Ran runTool(const QString &program, const QStringList &arguments, const QString 
     return {tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0,
             QString::fromUtf8(tool.readAllStandardOutput()).trimmed()};
 }
-
-// A private X display for the test alone.
-class XvfbDisplay
-{
-public:
-    XvfbDisplay()
-    {
-        // Xvfb picks a free display number and writes it to standard output.
-        m_server.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                                                QStringLiteral("0"), QStringLiteral("1600x1000x24"), QStringLiteral("-dpi"),
-                                                QStringLiteral("96"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-        QElapsedTimer clock;
-        clock.start();
-        QByteArray number;
-        while (!number.contains('\n') && clock.elapsed() < 15000 && m_server.state() != QProcess::NotRunning) {
-            m_server.waitForReadyRead(100);
-            number += m_server.readAllStandardOutput();
-        }
-        if (number.contains('\n'))
-            m_display = QLatin1Char(':') + QString::fromLatin1(number.trimmed());
-    }
-    ~XvfbDisplay()
-    {
-        m_server.terminate();
-        if (!m_server.waitForFinished(5000)) {
-            m_server.kill();
-            m_server.waitForFinished(2000);
-        }
-    }
-    XvfbDisplay(const XvfbDisplay &) = delete;
-    XvfbDisplay &operator=(const XvfbDisplay &) = delete;
-
-    QString name() const { return m_display; }
-
-private:
-    QProcess m_server;
-    QString m_display;
-};
 
 // Where a control of the form lies in the window, from the same form laid out here at the
 // same size and on the same page.
@@ -145,10 +110,12 @@ private:
     QString m_photo;
     QString m_saving;
     QString m_answerUpdateOffer;   // the key that answers the update offer, when one is made
+    QByteArray m_programOutput;
+    QByteArray m_programErrors;
 
     Ran xdotool(const QStringList &arguments, int limit_ms = 10000)
     {
-        return runTool(m_xdotool, arguments, m_x->name(), limit_ms);
+        return runTool(m_xdotool, arguments, m_x->display(), limit_ms);
     }
 
     // The visible windows of the process, polled until `accept` takes the list or time is up.
@@ -163,9 +130,41 @@ private:
             windows = found.output.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
             if (accept(windows))
                 return windows;
+            if (m_program.state() == QProcess::NotRunning)
+                break;   // no window of it is coming
             QTest::qWait(25);
         } while (clock.elapsed() < limit_ms);
         return {};
+    }
+
+    // What the program did, for a wait that failed: whether it still runs or how it ended, the
+    // end of what it wrote, and every window the X server shows.
+    QString programReport()
+    {
+        QString report;
+        if (m_program.state() != QProcess::NotRunning)
+            report = QStringLiteral("The program still runs (pid %1).").arg(m_program.processId());
+        else if (m_program.exitStatus() == QProcess::CrashExit)
+            report = QStringLiteral("The program crashed (signal %1).").arg(m_program.exitCode());
+        else
+            report = QStringLiteral("The program ended with status %1.").arg(m_program.exitCode());
+        m_programErrors += m_program.readAllStandardError();
+        m_programOutput += m_program.readAllStandardOutput();
+        const auto tail = [](const QByteArray &text) {
+            const QStringList lines = QString::fromUtf8(text).split(QLatin1Char('\n'));
+            return lines.mid(std::max<qsizetype>(0, lines.size() - 30)).join(QLatin1Char('\n'));
+        };
+        report += QStringLiteral("\nThe end of its standard error:\n") + tail(m_programErrors);
+        report += QStringLiteral("\nThe end of its standard output:\n") + tail(m_programOutput);
+        report += QStringLiteral("\nThe visible windows (id, process, name):");
+        const Ran windows = xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), QString()});
+        for (const QString &id : windows.output.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+            report += QStringLiteral("\n  %1 %2 %3").arg(id, xdotool({QStringLiteral("getwindowpid"), id}).output,
+                                                       xdotool({QStringLiteral("getwindowname"), id}).output);
+        }
+        if (!windows.ok)
+            report += QStringLiteral("\n  (xdotool could not list them)");
+        return report + QLatin1Char('\n') + m_x->report();
     }
 
     // A second visible window of the program beside its main window (a dialog, the editor), or
@@ -261,7 +260,7 @@ private Q_SLOTS:
         m_dir = std::make_unique<TempWorkDir>();
         m_server = std::make_unique<HttpTestServer>();
         m_x = std::make_unique<XvfbDisplay>();
-        QVERIFY2(!m_x->name().isEmpty(), "Xvfb did not start");
+        QVERIFY2(m_x->isValid(), qPrintable(m_x->error()));
 
         const QByteArray base = m_server->url().toString().toUtf8();
         m_server->setJsonReply(MANIFEST_PATH, R"({"version":"1.2.0","description":"same"})");
@@ -283,6 +282,8 @@ private Q_SLOTS:
     void cleanup()
     {
         m_answerUpdateOffer.clear();
+        m_programOutput.clear();
+        m_programErrors.clear();
         if (m_program.state() != QProcess::NotRunning) {
             m_program.kill();
             m_program.waitForFinished(10000);
@@ -320,7 +321,7 @@ private:
         m_program.setProgram(m_dir->filePath(QStringLiteral("app/glimmerane")));
         m_program.setWorkingDirectory(m_dir->filePath(QStringLiteral("work")));
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("DISPLAY"), m_x->name());
+        environment.insert(QStringLiteral("DISPLAY"), m_x->display());
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_dir->filePath(QStringLiteral("config")));
         environment.remove(QStringLiteral("QT_QPA_PLATFORMTHEME"));
@@ -333,7 +334,7 @@ private:
             // The update offer comes before the window: its box is the program's first window.
             const QStringList box =
                 waitForWindows(m_program.processId(), [](const QStringList &w) { return w.size() == 1; }, 30000);
-            QCOMPARE(box.size(), 1);
+            QVERIFY2(box.size() == 1, qPrintable(QStringLiteral("No update offer. ") + programReport()));
             QCOMPARE(xdotool({QStringLiteral("getwindowname"), box.constFirst()}).output,
                      QStringLiteral("Обновление доступно"));
             xdotool({QStringLiteral("windowfocus"), box.constFirst()});
@@ -348,7 +349,7 @@ private:
 
         const QStringList first =
             waitForWindows(m_program.processId(), [](const QStringList &w) { return w.size() == 1; }, 30000);
-        QCOMPARE(first.size(), 1);
+        QVERIFY2(first.size() == 1, qPrintable(QStringLiteral("No single window of the program. ") + programReport()));
         m_window = first.constFirst();
         qInfo("The window was shown %lld ms after the program started.", static_cast<long long>(started.elapsed()));
         QCOMPARE(xdotool({QStringLiteral("getwindowname"), m_window}).output, QStringLiteral("Glimmerane"));
@@ -439,7 +440,7 @@ private Q_SLOTS:
         QFile::remove(shot);
         const QString import = QStandardPaths::findExecutable(QStringLiteral("import"));
         if (!import.isEmpty())
-            runTool(import, {QStringLiteral("-window"), m_window, shot}, m_x->name(), 20000);
+            runTool(import, {QStringLiteral("-window"), m_window, shot}, m_x->display(), 20000);
         if (!QFileInfo::exists(shot))
             qWarning("No picture of the window was taken (ImageMagick's import is missing or failed).");
 
@@ -499,7 +500,7 @@ private Q_SLOTS:
         do {
             QTest::qWait(200);
             QFile::remove(shot);
-            runTool(import, {QStringLiteral("-window"), m_window, shot}, m_x->name(), 20000);
+            runTool(import, {QStringLiteral("-window"), m_window, shot}, m_x->display(), 20000);
             shown = QImage(shot).pixelColor(before);
         } while (shown.green() < 150 && clock.elapsed() < 20000);
         QVERIFY2(shown.green() > 150 && shown.red() < 60 && shown.blue() < 60, qPrintable(shown.name()));

@@ -12,7 +12,7 @@
 namespace test_support {
 
 // An X server of the test's own (Xvfb), for tests in which a real window system matters: a program's
-// window being mapped, clicks sent from outside. The server picks its own free display number.
+// window being mapped, clicks sent from outside.
 class XvfbDisplay
 {
 public:
@@ -41,7 +41,15 @@ public:
     // A left click at `pos` in the window's own coordinates.
     bool click(const QString &windowId, const QPoint &pos) const;
 
+    // Whether the server still runs, and what it has written on its standard error since the
+    // last report: for the message of a test that failed.
+    QString report() const;
+
 private:
+    bool start(const QString &xvfb, int number);
+    bool reachable() const;
+    void stop();
+
     std::unique_ptr<QProcess> m_server;
     QString m_display;
     QString m_error;

@@ -2,11 +2,11 @@
 # Syntax-checks, as the Windows compiler sees them, every source below the given folder that holds
 # a Windows branch; the branches are never built on this system otherwise. Skipped (status 77)
 # where Debian's MinGW compiler is not installed.
-#   check_windows_branches.sh <source folder> <scratch folder> <JSON include folders> <Qt include folders>
+#   check_windows_branches.sh <source folder> <scratch folder> <JSON include folders> <Qt include folders> <generated headers folder>
 # The include folder lists are separated by ';', as CMake writes them.
 set -euo pipefail
 
-sources=$1 scratch=$2
+sources=$1 scratch=$2 generated=$5
 IFS=';' read -r -a json_dirs <<<"$3"
 IFS=';' read -r -a qt_dirs <<<"$4"
 
@@ -29,7 +29,7 @@ done
 [ -e "$private/nlohmann" ] || { echo "nlohmann/json.hpp not found in: $3" >&2; exit 1; }
 
 # Qt's headers as system headers: their own warnings are not ours to mend.
-flags=(-std=c++20 -fsyntax-only -Wall -Wextra -Werror -x c++ -I "$sources")
+flags=(-std=c++20 -fsyntax-only -Wall -Wextra -Werror -x c++ -I "$sources" -I "$generated")
 for dir in "${qt_dirs[@]}"; do
     flags+=(-isystem "$dir")
 done

@@ -12,9 +12,6 @@
 
 namespace {
 
-// Room for photos of 100 megapixels and more, also when they decode to 16 bits per channel.
-constexpr int kPhotoAllocationLimitMb = 1024;
-
 // What the icons being decoded at one time may take while whole: a format that cannot decode
 // smaller holds the full picture for a moment, and one such photo per thread could exhaust
 // memory that one after another never would.
@@ -54,14 +51,6 @@ QImage decode_icon(QImageReader &reader, QSize full, QSize bounds)
 }
 
 } // namespace
-
-void allow_large_photos()
-{
-    // Zero means no limit at all; keep it.
-    const int current = QImageReader::allocationLimit();
-    if (current != 0 && current < kPhotoAllocationLimitMb)
-        QImageReader::setAllocationLimit(kPhotoAllocationLimitMb);
-}
 
 QImage read_list_icon(const QString &file_path, QSize icon_size, qreal pixel_ratio)
 {

@@ -1,3 +1,4 @@
+#include "photo_processing/photo_limits.h"
 #include "ui_managment/ui_functions/photo_reading.h"
 #include "watermark/watermark_core.h"
 

@@ -22,8 +22,8 @@ public:
     template <typename Slider>
     explicit SignalLog(Slider *slider)
     {
-        QObject::connect(slider, &Slider::valueChanged, &m_context, [this](const auto &v) { add("value", v); });
-        QObject::connect(slider, &Slider::sliderMoved, &m_context, [this](const auto &v) { add("moved", v); });
+        QObject::connect(slider, &Slider::valueChanged, &m_context, [this](const auto &v) { this->add("value", v); });
+        QObject::connect(slider, &Slider::sliderMoved, &m_context, [this](const auto &v) { this->add("moved", v); });
         QObject::connect(slider, &Slider::rangeChanged, &m_context,
                          [this](auto min, auto max) { m_entries << QStringLiteral("range %1 %2").arg(min).arg(max); });
     }
