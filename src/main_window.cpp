@@ -81,7 +81,7 @@ void MainWindow::setup_ui_elements()
     ui->bottomFrame->setVisible(false);
     ui->mainStackedWidget->setCurrentWidget(ui->beginnerPage);
     page_manager->show_import_page();
-    ui->resultingPhotosTableWidget->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    fit_result_columns_to_contents();
 
     image_preview_controls = std::make_unique<ImagePreviewControls>(*this);
 }
