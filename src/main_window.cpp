@@ -11,11 +11,15 @@
 #include "ui_managment/ui_setup/qt_designer_template/ui_qav_design.h"
 #include "ui_managment/ui_setup/signals_setup.h"
 
+#include <QtCore/QBasicTimer>
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtCore/QStandardPaths>
+#include <QtCore/QPointer>
 #include <QtGui/QCloseEvent>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QStackedWidget>
@@ -114,9 +118,100 @@ void MainWindow::setup_connections()
             [this](const QPoint &pos) { context_menu_handler->show_context_menu(pos); });
 }
 
+namespace {
+
+// Qt hides a tip on every Leave event and every change of focus or activation anywhere in the
+// program, besides the user's own clicks, wheel and keys. A refusal follows a click that often
+// switches the page under the pointer, or activates the window, so the tip went before it was
+// read. For its first seconds a refusal tip is kept through those; the user's own acts, an
+// explicit hide and the tip's own time end it as usual.
+class RefusalTipKeeper : public QObject
+{
+public:
+    static constexpr int keep_ms = 4000;
+
+    explicit RefusalTipKeeper(QObject *parent) : QObject(parent)
+    {
+        setObjectName(QStringLiteral("refusal_tip_keeper"));
+    }
+    ~RefusalTipKeeper() override { release(); }
+
+    // Takes over the hiding rules of the tip just shown.
+    void keep()
+    {
+        release();
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            if (widget->objectName() == QLatin1String("qtooltip_label") && widget->isVisible())
+                _tip = qobject_cast<QLabel *>(widget);
+        }
+        if (!_tip)
+            return;
+        _text = _tip->text();
+        // The tip's own filter on the application sees every event; this one stands in for it.
+        qApp->removeEventFilter(_tip);
+        qApp->installEventFilter(this);
+        _until.start(keep_ms, this);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (!_tip || _tip->text() != _text) {
+            release();
+            return false;
+        }
+        switch (event->type()) {
+        case QEvent::Leave:
+        case QEvent::FocusIn:
+        case QEvent::FocusOut:
+        case QEvent::WindowActivate:
+        case QEvent::WindowDeactivate:
+            return false;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+        case QEvent::KeyPress: {
+            QPointer<QLabel> tip = _tip;
+            release();
+            return tip && tip->eventFilter(watched, event);
+        }
+        default:
+            return _tip->eventFilter(watched, event);
+        }
+    }
+
+protected:
+    void timerEvent(QTimerEvent *event) override
+    {
+        if (event->timerId() == _until.timerId())
+            release();
+    }
+
+private:
+    void release()
+    {
+        _until.stop();
+        if (qApp)
+            qApp->removeEventFilter(this);
+        if (_tip && qApp)
+            qApp->installEventFilter(_tip);
+        _tip = nullptr;
+    }
+
+    QPointer<QLabel> _tip;
+    QString _text;
+    QBasicTimer _until;
+};
+
+} // namespace
+
 void MainWindow::show_tooltip(QWidget *widget, const QString &message)
 {
     QToolTip::showText(widget->mapToGlobal(QPoint(0, -widget->height())), message, widget);
+    auto *keeper = findChild<RefusalTipKeeper *>(QStringLiteral("refusal_tip_keeper"), Qt::FindDirectChildrenOnly);
+    if (!keeper)
+        keeper = new RefusalTipKeeper(this);
+    keeper->keep();
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)
