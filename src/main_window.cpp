@@ -142,11 +142,12 @@ public:
         release();
         for (QWidget *widget : QApplication::topLevelWidgets()) {
             if (widget->objectName() == QLatin1String("qtooltip_label") && widget->isVisible())
-                _tip = qobject_cast<QLabel *>(widget);
+                _label = qobject_cast<QLabel *>(widget);
         }
-        if (!_tip)
+        if (!_label)
             return;
-        _text = _tip->text();
+        _tip = _label;
+        _text = _label->text();
         // The tip's own filter on the application sees every event; this one stands in for it.
         qApp->removeEventFilter(_tip);
         qApp->installEventFilter(this);
@@ -155,7 +156,9 @@ public:
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (!_tip || _tip->text() != _text) {
+        // Once hidden the tip is Qt's again; it is hidden before it is deleted, so the label is
+        // never read while it is being destroyed.
+        if (!_tip || (watched == _tip && event->type() == QEvent::Hide) || _label->text() != _text) {
             release();
             return false;
         }
@@ -171,9 +174,9 @@ public:
         case QEvent::MouseButtonDblClick:
         case QEvent::Wheel:
         case QEvent::KeyPress: {
-            QPointer<QLabel> tip = _tip;
+            QObject *tip = _tip;
             release();
-            return tip && tip->eventFilter(watched, event);
+            return tip->eventFilter(watched, event);
         }
         default:
             return _tip->eventFilter(watched, event);
@@ -196,9 +199,11 @@ private:
         if (_tip && qApp)
             qApp->installEventFilter(_tip);
         _tip = nullptr;
+        _label = nullptr;
     }
 
-    QPointer<QLabel> _tip;
+    QPointer<QObject> _tip;
+    QLabel *_label = nullptr;
     QString _text;
     QBasicTimer _until;
 };
