@@ -312,7 +312,11 @@ void bench_batch(const QTemporaryDir &dir, const QString &photo, const QString &
                 copies, photo_width, photo_height, places, settings_file.size() / 1e6, rounds);
     std::printf("  through the window:        %.2f s; the same %zu command lines run directly: %.2f s\n",
                 median(window_s), first.commands.size(), median(direct_s));
-    std::printf("  ratio window / direct:     %.3f (goal: the one-job permit's 1.02-1.04)\n", median(ratios));
+    std::printf("  rounds (window / direct, s):");
+    for (size_t i = 0; i < window_s.size(); ++i)
+        std::printf(" %.2f / %.2f", window_s[i], direct_s[i]);
+    std::printf("\n  ratio window / direct:     %.3f, median of the rounds' own (goal: the one-job permit's 1.02-1.04)\n",
+                median(ratios));
     std::printf("  time outside ffmpeg a copy: %.1f ms through the window, %.1f ms run directly "
                 "(the reference; from ffmpeg's logged start and end)\n",
                 median(window_outside_ms), median(direct_outside_ms));
