@@ -11,13 +11,17 @@
 #include "ui_managment/ui_setup/qt_designer_template/ui_qav_design.h"
 #include "ui_managment/ui_setup/signals_setup.h"
 
+#include <QtCore/QBasicTimer>
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
+#include <QtCore/QPointer>
 #include <QtCore/QStandardPaths>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QCloseEvent>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QHeaderView>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QTabWidget>
@@ -161,7 +165,7 @@ void MainWindow::setup_ui_elements()
     ui->bottomFrame->setVisible(false);
     ui->mainStackedWidget->setCurrentWidget(ui->beginnerPage);
     page_manager->show_import_page();
-    ui->resultingPhotosTableWidget->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    fit_result_columns_to_contents();
 
     image_preview_controls = std::make_unique<ImagePreviewControls>(*this);
 }
@@ -231,9 +235,105 @@ void MainWindow::setup_connections()
             [this](const QPoint &pos) { context_menu_handler->show_context_menu(pos); });
 }
 
+namespace {
+
+// Qt hides a tip on every Leave event and every change of focus or activation anywhere in the
+// program, besides the user's own clicks, wheel and keys. A refusal follows a click that often
+// switches the page under the pointer, or activates the window, so the tip went before it was
+// read. For its first seconds a refusal tip is kept through those; the user's own acts, an
+// explicit hide and the tip's own time end it as usual.
+class RefusalTipKeeper : public QObject
+{
+public:
+    static constexpr int keep_ms = 4000;
+
+    explicit RefusalTipKeeper(QObject *parent) : QObject(parent)
+    {
+        setObjectName(QStringLiteral("refusal_tip_keeper"));
+    }
+    ~RefusalTipKeeper() override { release(); }
+
+    // Takes over the hiding rules of the tip just shown.
+    void keep()
+    {
+        release();
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            if (widget->objectName() == QLatin1String("qtooltip_label") && widget->isVisible())
+                _label = qobject_cast<QLabel *>(widget);
+        }
+        if (!_label)
+            return;
+        _tip = _label;
+        _text = _label->text();
+        // The tip's own filter on the application sees every event; this one stands in for it.
+        qApp->removeEventFilter(_tip);
+        qApp->installEventFilter(this);
+        _until.start(keep_ms, this);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        // Once hidden the tip is Qt's again; it is hidden before it is deleted, so the label is
+        // never read while it is being destroyed.
+        if (!_tip || (watched == _tip && event->type() == QEvent::Hide) || _label->text() != _text) {
+            release();
+            return false;
+        }
+        switch (event->type()) {
+        case QEvent::Leave:
+        case QEvent::FocusIn:
+        case QEvent::FocusOut:
+        case QEvent::WindowActivate:
+        case QEvent::WindowDeactivate:
+            return false;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+        case QEvent::KeyPress: {
+            QObject *tip = _tip;
+            release();
+            return tip->eventFilter(watched, event);
+        }
+        default:
+            return _tip->eventFilter(watched, event);
+        }
+    }
+
+protected:
+    void timerEvent(QTimerEvent *event) override
+    {
+        if (event->timerId() == _until.timerId())
+            release();
+    }
+
+private:
+    void release()
+    {
+        _until.stop();
+        if (qApp)
+            qApp->removeEventFilter(this);
+        if (_tip && qApp)
+            qApp->installEventFilter(_tip);
+        _tip = nullptr;
+        _label = nullptr;
+    }
+
+    QPointer<QObject> _tip;
+    QLabel *_label = nullptr;
+    QString _text;
+    QBasicTimer _until;
+};
+
+} // namespace
+
 void MainWindow::show_tooltip(QWidget *widget, const QString &message)
 {
     QToolTip::showText(widget->mapToGlobal(QPoint(0, -widget->height())), message, widget);
+    auto *keeper = findChild<RefusalTipKeeper *>(QStringLiteral("refusal_tip_keeper"), Qt::FindDirectChildrenOnly);
+    if (!keeper)
+        keeper = new RefusalTipKeeper(this);
+    keeper->keep();
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)

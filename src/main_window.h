@@ -106,6 +106,9 @@ public:
     bool add_row_to_table(const QString &input_file, const QString &output_file,
                           const ChosenValues &chosen_values);
 
+    // Every column of the results table as wide as its widest content, widened cell by cell.
+    void fit_result_columns_to_contents();
+
     void show_tooltip(QWidget *widget, const QString &message);
 
     void show_table_with_resize();

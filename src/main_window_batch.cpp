@@ -158,6 +158,7 @@ void MainWindow::start_batch_uniqueization()
     }
     if (!settings) {
         print_line(QStringLiteral("Could not save the settings: ") + error);
+        show_tooltip(ui->batchUniqueizationButton, text("Не удалось сохранить настройки: ") + error);
         cancel_batch_processing();
         return;
     }

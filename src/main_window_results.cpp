@@ -3,9 +3,13 @@
 #include "photo_processing/file_processing.h"
 #include "ui_managment/ui_setup/qt_designer_template/ui_qav_design.h"
 
+#include <QtCore/QEvent>
+#include <QtCore/QPointer>
 #include <QtWidgets/QFrame>
+#include <QtWidgets/QHeaderView>
 #include <QtWidgets/QTableWidget>
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -34,7 +38,121 @@ QTableWidgetItem *centred_item(const QString &text)
     return item;
 }
 
+// Keeps every column as wide as its widest cell, and its header, as QHeaderView::ResizeToContents
+// does, with the sections fixed for the user as there. ResizeToContents measures up to 1000 rows
+// of every column at each change, so a long batch slowed with every row; this measures only the
+// cells that change and widens a column when one of them needs more room. Only emptying the
+// table, or a new style or font, measures every cell again.
+class ColumnsFitter : public QObject
+{
+public:
+    explicit ColumnsFitter(QTableWidget *table) : QObject(table), _table(table), _header(table->horizontalHeader())
+    {
+        QHeaderView *header = _header;
+        header->setSectionResizeMode(QHeaderView::Fixed);
+        const QAbstractItemModel *model = table->model();
+        connect(model, &QAbstractItemModel::rowsInserted, this,
+                [this](const QModelIndex &, int first, int last) { widen(first, last, 0, _table->columnCount() - 1); });
+        connect(model, &QAbstractItemModel::dataChanged, this,
+                [this](const QModelIndex &top_left, const QModelIndex &bottom_right) {
+                    widen(top_left.row(), bottom_right.row(), top_left.column(), bottom_right.column());
+                });
+        connect(model, &QAbstractItemModel::headerDataChanged, this, [this](Qt::Orientation orientation) {
+            if (orientation == Qt::Horizontal)
+                refit();
+        });
+        for (const auto signal : {&QAbstractItemModel::rowsRemoved, &QAbstractItemModel::columnsInserted,
+                                  &QAbstractItemModel::columnsRemoved})
+            connect(model, signal, this, &ColumnsFitter::refit);
+        connect(model, &QAbstractItemModel::modelReset, this, &ColumnsFitter::refit);
+        table->installEventFilter(this);
+        header->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::Show:
+            // The first measure waits for the table's style: sizes taken before it is polished are wrong.
+            if (!_fitted)
+                refit();
+            break;
+        case QEvent::StyleChange:
+        case QEvent::FontChange:
+            if (_fitted)
+                refit();
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    // What ResizeToContents gives a column over these rows: the widest cell with the grid line,
+    // the header's own hint, within the header's bounds.
+    int needed_width(int column, int first_row, int last_row, int from) const
+    {
+        int width = from;
+        for (int row = first_row; row <= last_row; ++row) {
+            if (!_table->isRowHidden(row))
+                width = std::max(width, _table->sizeHintForIndex(_table->model()->index(row, column)).width());
+        }
+        return width;
+    }
+
+    int bounded(int width) const
+    {
+        return std::clamp(width, _header->minimumSectionSize(),
+                          std::max(_header->minimumSectionSize(), _header->maximumSectionSize()));
+    }
+
+    int grid_line() const { return _table->showGrid() ? 1 : 0; }
+
+    void refit()
+    {
+        // The table's destruction deletes its header before the model, whose last reset comes here.
+        if (!_header)
+            return;
+        _table->ensurePolished();
+        _fitted = true;
+        QHeaderView *header = _header;
+        const int rows = _table->rowCount();
+        for (int column = 0; column < _table->columnCount(); ++column) {
+            const int cells = needed_width(column, 0, rows - 1, 0) + grid_line();
+            const int width = bounded(std::max(cells, header->sectionSizeHint(column)));
+            if (header->sectionSize(column) != width)
+                header->resizeSection(column, width);
+        }
+    }
+
+    void widen(int first_row, int last_row, int first_column, int last_column)
+    {
+        if (!_header)
+            return;
+        if (!_fitted) {
+            refit();
+            return;
+        }
+        QHeaderView *header = _header;
+        for (int column = std::max(first_column, 0); column <= last_column; ++column) {
+            const int width = bounded(needed_width(column, first_row, last_row, 0) + grid_line());
+            if (width > header->sectionSize(column))
+                header->resizeSection(column, width);
+        }
+    }
+
+    QTableWidget *_table;
+    QPointer<QHeaderView> _header;
+    bool _fitted = false;
+};
+
 } // namespace
+
+void MainWindow::fit_result_columns_to_contents()
+{
+    new ColumnsFitter(ui->resultingPhotosTableWidget);
+}
 
 bool MainWindow::add_row_to_table(const QString &input_file, const QString &output_file,
                                   const ChosenValues &chosen_values)

@@ -1,10 +1,15 @@
-// A batch through the real main window against the same ffmpeg command lines run directly,
-// and the longest stall of the GUI event loop during the batch.
-//   bench_batch [copies=20] [places...=100000 2000000]
+// A batch through the real main window against the same ffmpeg command lines run directly, the two
+// interleaved round by round; the time spent outside ffmpeg per copy, from ffmpeg's logged start
+// and end; the gaps between two ffmpeg runs early and late in the batch; the longest stall of the
+// GUI loop; the GUI time per results-table row up to 10,000 rows; resident memory over previews.
+//   bench_batch [copies=20] [places...=100000 2000000] [--rounds N=3] [--photo WxH=4000x3000]
+// Runs on the display in DISPLAY when one is set (an Xvfb server, say), else offscreen.
 
 #include "main_window.h"
+#include "process_memory.h"
 #include "photo_processing/file_processing.h"
 #include "photo_processing/settings_exchange.h"
+#include "ui_managment/ui_setup/media_player_controls.h"
 #include "ui_managment/ui_setup/qt_designer_template/ui_qav_design.h"
 
 #include <QtCore/QDir>
@@ -19,9 +24,12 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QFrame>
+#include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QSpinBox>
+#include <QtWidgets/QTableWidget>
 
 #include <algorithm>
 #include <cstdio>
@@ -33,8 +41,8 @@
 
 namespace {
 
-constexpr int photo_width = 4000;
-constexpr int photo_height = 3000;
+int photo_width = 4000;
+int photo_height = 3000;
 
 QString write_photo(const QString &path)
 {
@@ -97,6 +105,75 @@ std::vector<QStringList> command_lines(const QByteArray &output)
     return commands;
 }
 
+// ffmpeg behind a wrapper that logs each run's start and end (bash's clock, no process of its
+// own), for the window's jobs and the direct runs alike.
+QString install_logging_ffmpeg(const QString &real_ffmpeg, const QString &log)
+{
+    QDir().mkpath(QStringLiteral("extensions"));
+    const QString path = QDir::current().absoluteFilePath(QStringLiteral("extensions/ffmpeg"));
+    QFile script(path);
+    if (!script.open(QIODevice::WriteOnly))
+        return {};
+    script.write("#!/bin/bash\necho \"start $EPOCHREALTIME\" >> '" + log.toUtf8() + "'\n'" + real_ffmpeg.toUtf8()
+                 + "' \"$@\"\nstatus=$?\necho \"end $EPOCHREALTIME\" >> '" + log.toUtf8() + "'\nexit $status\n");
+    script.close();
+    script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    return path;
+}
+
+struct FfmpegRuns
+{
+    std::vector<double> starts, ends;   // seconds
+    double inside() const
+    {
+        double sum = 0;
+        for (size_t i = 0; i < std::min(starts.size(), ends.size()); ++i)
+            sum += ends[i] - starts[i];
+        return sum;
+    }
+    // Median of the gaps from one run's end to the next one's start, over `count` gaps from the
+    // first (or the last) on, in milliseconds.
+    double gap_ms(size_t count, bool last) const
+    {
+        std::vector<double> gaps;
+        for (size_t i = 0; i + 1 < starts.size() && i < ends.size(); ++i)
+            gaps.push_back((starts[i + 1] - ends[i]) * 1e3);
+        if (gaps.empty())
+            return 0;
+        count = std::min(count, gaps.size());
+        std::vector<double> part(last ? gaps.end() - qsizetype(count) : gaps.begin(),
+                                 last ? gaps.end() : gaps.begin() + qsizetype(count));
+        std::sort(part.begin(), part.end());
+        return part[part.size() / 2];
+    }
+};
+
+FfmpegRuns take_runs(const QString &log)
+{
+    FfmpegRuns runs;
+    QFile file(log);
+    if (file.open(QIODevice::ReadOnly)) {
+        for (const QByteArray &line : file.readAll().split('\n')) {
+            const QList<QByteArray> parts = line.split(' ');
+            if (parts.size() != 2)
+                continue;
+            // $EPOCHREALTIME uses the locale's decimal separator.
+            const double at = QByteArray(parts[1]).replace(',', '.').toDouble();
+            (parts[0] == "start" ? runs.starts : runs.ends).push_back(at);
+        }
+    }
+    QFile::remove(log);
+    return runs;
+}
+
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
 double run_directly(const std::vector<QStringList> &commands)
 {
     QElapsedTimer clock;
@@ -123,24 +200,18 @@ void every_effect_on(Ui_MainWindow &ui)
     ui.photoHflipStatus->setCurrentIndex(ui.photoHflipStatus->count() - 1);
 }
 
-void bench_batch(const QTemporaryDir &dir, const QString &photo, const QString &watermark, int copies, int places)
+struct WindowRound
 {
-    MainWindow window(QStringLiteral("1.2.0"));
-    window.show();
-    Ui_MainWindow &ui = *window.ui;
-    every_effect_on(ui);
-    ui.watermarkPathLine->setText(watermark);
-    window.coordinates.clear();
-    window.coordinates.reserve(places);
-    for (int i = 0; i < places; ++i)
-        window.coordinates.append(QPoint(i % photo_width, (i / photo_width) % photo_height));
-    auto *item = new QListWidgetItem(QStringLiteral("photo.jpg"));
-    item->setData(Qt::UserRole, photo);
-    ui.importedPhotosListWidget->addItem(item);
-    ui.SavingFolderLineEdit->setText(dir.filePath(QStringLiteral("out")));
-    ui.createCopiesPerPhotoSpinBox->setValue(copies);
-    QCoreApplication::processEvents();
+    double seconds = 0;
+    double start_ms = 0;
+    double longest_gap_ms = 0, longest_after_first_job_ms = 0;
+    std::vector<QStringList> commands;
+};
 
+// One batch through the window, started from the loop as a click would be.
+WindowRound window_round(MainWindow &window)
+{
+    WindowRound round;
     // A 1 ms timer: the longest gap between two of its ticks is the longest stall of the loop.
     QElapsedTimer since_tick;
     qint64 longest_gap_ns = 0;
@@ -160,27 +231,68 @@ void bench_batch(const QTemporaryDir &dir, const QString &photo, const QString &
 
     StdoutToFile capture;
     QEventLoop loop;
-    QObject::connect(&window, &MainWindow::all_workers_finished, &loop, &QEventLoop::quit);
+    const QMetaObject::Connection done =
+        QObject::connect(&window, &MainWindow::all_workers_finished, &loop, &QEventLoop::quit);
     QElapsedTimer clock;
     clock.start();
     since_tick.start();
     ticker.start();
-    // Started from the loop, as a click would be, so that its own stall is measured too.
-    double start_ms = 0;
-    QTimer::singleShot(0, &window, [&window, &start_ms] {
+    QTimer::singleShot(0, &window, [&window, &round] {
         QElapsedTimer start;
         start.start();
         window.toggle_batch_uniqueization();
-        start_ms = start.nsecsElapsed() / 1e6;
+        round.start_ms = start.nsecsElapsed() / 1e6;
     });
     loop.exec();
-    const double batch_seconds = clock.nsecsElapsed() / 1e9;
+    round.seconds = clock.nsecsElapsed() / 1e9;
     ticker.stop();
-    const std::vector<QStringList> commands = command_lines(capture.restore());
+    QObject::disconnect(done);
+    round.commands = command_lines(capture.restore());
+    round.longest_gap_ms = longest_gap_ns / 1e6;
+    round.longest_after_first_job_ms = longest_after_first_job_ns / 1e6;
+    return round;
+}
 
-    // Run twice, so that a change in the machine's load shows as a spread of the two figures.
-    const double direct_seconds = run_directly(commands);
-    const double direct_again_seconds = run_directly(commands);
+void bench_batch(const QTemporaryDir &dir, const QString &photo, const QString &watermark, const QString &log,
+                 int copies, int places, int rounds)
+{
+    MainWindow window(QStringLiteral("1.2.0"));
+    window.show();
+    Ui_MainWindow &ui = *window.ui;
+    every_effect_on(ui);
+    ui.watermarkPathLine->setText(watermark);
+    window.coordinates.clear();
+    window.coordinates.reserve(places);
+    for (int i = 0; i < places; ++i)
+        window.coordinates.append(QPoint(i % photo_width, (i / photo_width) % photo_height));
+    auto *item = new QListWidgetItem(QStringLiteral("photo.jpg"));
+    item->setData(Qt::UserRole, photo);
+    ui.importedPhotosListWidget->addItem(item);
+    ui.SavingFolderLineEdit->setText(dir.filePath(QStringLiteral("out")));
+    ui.createCopiesPerPhotoSpinBox->setValue(copies);
+    QCoreApplication::processEvents();
+
+    // Window and direct runs take turns, so that a change in the machine's load reaches both.
+    std::vector<double> window_s, direct_s, window_outside_ms, direct_outside_ms, ratios, early_gaps, late_gaps;
+    WindowRound first;
+    for (int round = 0; round < rounds; ++round) {
+        QFile::remove(log);
+        const WindowRound through_window = window_round(window);
+        const FfmpegRuns window_runs = take_runs(log);
+        const double direct = run_directly(through_window.commands);
+        const FfmpegRuns direct_runs = take_runs(log);
+        const double n = double(std::max<size_t>(1, through_window.commands.size()));
+        window_s.push_back(through_window.seconds);
+        direct_s.push_back(direct);
+        ratios.push_back(through_window.seconds / direct);
+        window_outside_ms.push_back((through_window.seconds - window_runs.inside()) / n * 1e3);
+        direct_outside_ms.push_back((direct - direct_runs.inside()) / n * 1e3);
+        early_gaps.push_back(window_runs.gap_ms(10, false));
+        late_gaps.push_back(window_runs.gap_ms(10, true));
+        if (round == 0)
+            first = through_window;
+    }
+
     // What the start spends on the settings file, and what each copy spends on it afterwards.
     QElapsedTimer settings_clock;
     settings_clock.start();
@@ -195,18 +307,116 @@ void bench_batch(const QTemporaryDir &dir, const QString &photo, const QString &
     const double write_ms = settings_clock.nsecsElapsed() / 1e6;
 
     const QFileInfo settings_file(QStringLiteral("settings"));
-    std::printf("%d copies of a %dx%d JPEG, every effect on, %d watermark places (settings file %.1f MB)\n", copies,
-                photo_width, photo_height, places, settings_file.size() / 1e6);
-    std::printf("  through the window:        %.2f s\n", batch_seconds);
-    std::printf("  same %zu command lines run directly: %.2f s, again %.2f s\n", commands.size(), direct_seconds,
-                direct_again_seconds);
-    std::printf("  ratio:                     %.3f (to the second run %.3f)\n", batch_seconds / direct_seconds,
-                batch_seconds / direct_again_seconds);
-    std::printf("  the click that starts it:  %.1f ms\n", start_ms);
+    std::printf("%d copies of a %dx%d JPEG, every effect on, %d watermark places (settings file %.1f MB), "
+                "%d interleaved rounds, medians:\n",
+                copies, photo_width, photo_height, places, settings_file.size() / 1e6, rounds);
+    std::printf("  through the window:        %.2f s; the same %zu command lines run directly: %.2f s\n",
+                median(window_s), first.commands.size(), median(direct_s));
+    std::printf("  rounds (window / direct, s):");
+    for (size_t i = 0; i < window_s.size(); ++i)
+        std::printf(" %.2f / %.2f", window_s[i], direct_s[i]);
+    std::printf("\n  ratio window / direct:     %.3f, median of the rounds' own (goal: the one-job permit's 1.02-1.04)\n",
+                median(ratios));
+    std::printf("  time outside ffmpeg a copy: %.1f ms through the window, %.1f ms run directly "
+                "(the reference; from ffmpeg's logged start and end)\n",
+                median(window_outside_ms), median(direct_outside_ms));
+    std::printf("  gap between two ffmpeg runs: %.1f ms at the start, %.1f ms at the end "
+                "(goal: no larger at the end than at the start)\n",
+                median(early_gaps), median(late_gaps));
+    std::printf("  the click that starts it:  %.1f ms (first round)\n", first.start_ms);
     std::printf("  settings file: written whole %.1f ms (of which laying out the bytes %.1f ms), "
                 "skipped as unchanged %.2f ms\n", write_ms, bytes_ms, unchanged_ms);
-    std::printf("  longest GUI stall:         %.1f ms (after the first job started: %.1f ms)\n",
-                longest_gap_ns / 1e6, longest_after_first_job_ns / 1e6);
+    std::printf("  longest GUI stall:         %.1f ms (after the first job started: %.1f ms; first round)\n",
+                first.longest_gap_ms, first.longest_after_first_job_ms);
+    std::fflush(stdout);
+    window.close();
+}
+
+// GUI time of a results-table row as a batch makes it (the row, its status and digest, the
+// loop's layout and paint), averaged over the rows before each count; ResizeToContents, the
+// form the table had before, as the reference up to `reference_rows`.
+void bench_table_rows(const QString &photo, int reference_rows)
+{
+    const std::vector<int> marks{100, 300, 1000, 3000, 10000};
+    const auto per_row_ms = [&](bool resize_to_contents, int rows) {
+        MainWindow window(QStringLiteral("1.2.0"));
+        window.show();
+        window.show_table_with_resize();
+        QTableWidget *table = window.ui->resultingPhotosTableWidget;
+        if (resize_to_contents)
+            table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+        ChosenValues values;
+        for (const char *key : {"random_brightness", "random_contrast", "random_sharpness", "random_horizontal_flip",
+                                "random_grid_color", "random_grid_width", "random_grid_height", "random_grid_opacity",
+                                "random_noise"})
+            values.insert(QString::fromLatin1(key), QStringLiteral("0.123456789"));
+        std::vector<double> figures;
+        QElapsedTimer clock;
+        clock.start();
+        int from = 0;
+        for (int row = 0; row < rows; ++row) {
+            window.add_row_to_table(photo, QStringLiteral("/home/user/out/QAV_result_01012027_000000/pack%1/photo.jpg").arg(row),
+                                    values);
+            auto *status = new QTableWidgetItem(QStringLiteral("Готово!"));
+            status->setTextAlignment(Qt::AlignCenter);
+            table->setItem(row, 1, status);
+            auto *digest = new QTableWidgetItem(QStringLiteral("0123456789abcdef0123456789abcdef"));
+            digest->setTextAlignment(Qt::AlignCenter);
+            table->setItem(row, 12, digest);
+            QCoreApplication::processEvents();
+            if (std::find(marks.begin(), marks.end(), row + 1) != marks.end()) {
+                figures.push_back(clock.nsecsElapsed() / 1e6 / (row + 1 - from));
+                clock.restart();
+                from = row + 1;
+            }
+        }
+        window.close();
+        return figures;
+    };
+    const std::vector<double> mended = per_row_ms(false, marks.back());
+    const std::vector<double> reference = per_row_ms(true, reference_rows);
+    std::printf("results table, GUI time a row (goal: <= 5 ms at 10,000 rows and flat from 100 on):\n");
+    for (size_t i = 0; i < marks.size() && i < mended.size(); ++i) {
+        std::printf("  rows %5d to %5d: %6.2f ms", i ? marks[i - 1] + 1 : 1, marks[i], mended[i]);
+        if (i < reference.size())
+            std::printf("   (ResizeToContents: %.2f ms)", reference[i]);
+        std::printf("\n");
+    }
+    std::fflush(stdout);
+}
+
+// Resident memory over many previews with a large place set: a finished preview's worker, and
+// the settings copy it holds, must not stay behind.
+void bench_preview_memory(const QString &photo, int places, int previews)
+{
+    MainWindow window(QStringLiteral("1.2.0"));
+    window.show();
+    window.coordinates.clear();
+    for (int i = 0; i < places; ++i)
+        window.coordinates.append(QPoint(i % photo_width, (i / photo_width) % photo_height));
+    window.ui->addWatermarkStatus->setChecked(false);
+    window.set_current_photo(photo);
+    StdoutToFile quiet;
+    double after_first = 0;
+    for (int run = 0; run < previews; ++run) {
+        window.image_preview_controls->toggle_random_parameters_and_preview();
+        while (window.ffmpegIsBusy)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        QCoreApplication::processEvents();
+        if (run == 0)
+            after_first = bench::status_mib("VmRSS:");
+    }
+    QElapsedTimer settle;
+    settle.start();
+    while (window.workers.size() > 1 && settle.elapsed() < 2000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    const double after_all = bench::status_mib("VmRSS:");
+    const qsizetype left = window.workers.size();
+    quiet.restore();
+    std::printf("previews, %d watermark places: resident %.1f MiB after the first, %.1f MiB after %d "
+                "(goal: no growth with the count); workers kept: %lld\n",
+                places, after_first, after_all, previews, static_cast<long long>(left));
+    std::fflush(stdout);
     window.close();
 }
 
@@ -214,18 +424,43 @@ void bench_batch(const QTemporaryDir &dir, const QString &photo, const QString &
 
 int main(int argc, char *argv[])
 {
+    // On the display when one is set, so that painting and the window system count as for a user.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+        qputenv("QT_QPA_PLATFORM", qEnvironmentVariableIsEmpty("DISPLAY") ? "offscreen" : "xcb");
     QApplication app(argc, argv);
-    const int copies = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
+    int copies = 20;
+    int rounds = 3;
     std::vector<int> place_counts;
-    for (int i = 2; i < argc; ++i)
-        place_counts.push_back(std::max(1, std::atoi(argv[i])));
+    bool copies_given = false;
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray argument(argv[i]);
+        if (argument == "--rounds" && i + 1 < argc) {
+            rounds = std::max(1, std::atoi(argv[++i]));
+        } else if (argument == "--photo" && i + 1 < argc) {
+            const QList<QByteArray> size = QByteArray(argv[++i]).split('x');
+            if (size.size() == 2) {
+                photo_width = std::max(16, size[0].toInt());
+                photo_height = std::max(16, size[1].toInt());
+            }
+        } else if (!copies_given) {
+            copies = std::max(1, std::atoi(argv[i]));
+            copies_given = true;
+        } else {
+            place_counts.push_back(std::max(1, std::atoi(argv[i])));
+        }
+    }
     if (place_counts.empty())
         place_counts = {100000, 2000000};
+    std::printf("platform: %s\n", qPrintable(QGuiApplication::platformName()));
 
     QTemporaryDir dir;
-    QDir::setCurrent(dir.path());   // the settings file is written here
+    const QString real_ffmpeg = ffmpeg_program();
+    QDir::setCurrent(dir.path());   // the settings file is written here, ffmpeg taken from here
+    const QString log = dir.filePath(QStringLiteral("ffmpeg_runs.log"));
+    if (install_logging_ffmpeg(real_ffmpeg, log).isEmpty()) {
+        std::fprintf(stderr, "cannot install the ffmpeg wrapper\n");
+        return 1;
+    }
     const QString photo = write_photo(dir.filePath(QStringLiteral("photo.jpg")));
     const QString watermark = write_watermark(dir.filePath(QStringLiteral("watermark.png")));
     {
@@ -233,8 +468,15 @@ int main(int argc, char *argv[])
         QProcess warm;
         warm.start(ffmpeg_program(), {QStringLiteral("-y"), QStringLiteral("-i"), photo, dir.filePath(QStringLiteral("warm.jpg"))});
         warm.waitForFinished(-1);
+        QFile::remove(log);
     }
+    {
+        const QString small = dir.filePath(QStringLiteral("small.png"));
+        QImage(8, 8, QImage::Format_RGB32).save(small);
+        bench_table_rows(small, 300);
+    }
+    bench_preview_memory(photo, 200000, 20);
     for (const int places : place_counts)
-        bench_batch(dir, photo, watermark, copies, places);
+        bench_batch(dir, photo, watermark, log, copies, places, rounds);
     return 0;
 }

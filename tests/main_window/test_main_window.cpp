@@ -169,8 +169,9 @@ private Q_SLOTS:
         QCOMPARE(ui.photoSettingsStackedWidget->currentWidget(), ui.importPage);
         QVERIFY(!ui.tabWidget->isTabEnabled(1));
         QCOMPARE(ui.tabWidget->currentIndex(), 0);
-        QCOMPARE(ui.resultingPhotosTableWidget->horizontalHeader()->sectionResizeMode(0), QHeaderView::ResizeToContents);
-        QCOMPARE(ui.resultingPhotosTableWidget->horizontalHeader()->sectionResizeMode(12), QHeaderView::ResizeToContents);
+        // Widths follow the contents (test_results) and cannot be dragged.
+        QCOMPARE(ui.resultingPhotosTableWidget->horizontalHeader()->sectionResizeMode(0), QHeaderView::Fixed);
+        QCOMPARE(ui.resultingPhotosTableWidget->horizontalHeader()->sectionResizeMode(12), QHeaderView::Fixed);
         QCOMPARE(ui.importedPhotosListWidget->contextMenuPolicy(), Qt::CustomContextMenu);
 
         // Every control keeps the form's own value: rotation -20..20, not the stored default.

@@ -3,8 +3,10 @@
 #include "photo_processing/generate_ffmpeg_filters.h"
 
 #include <QtWidgets/QFrame>
+#include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QSpinBox>
+#include <QtWidgets/QStyledItemDelegate>
 #include <QtWidgets/QTableWidget>
 
 using namespace window_fixture;
@@ -28,6 +30,40 @@ ChosenValues distinct_values()
 }
 
 const QString EMPTY_MD5 = QStringLiteral("d41d8cd98f00b204e9800998ecf8427e");
+
+// Counts how often cells are measured.
+class CountingDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        ++measures;
+        return QStyledItemDelegate::sizeHint(option, index);
+    }
+    mutable int measures = 0;
+};
+
+QList<int> section_widths(const QHeaderView *header)
+{
+    QList<int> widths;
+    for (int column = 0; column < header->count(); ++column)
+        widths << header->sectionSize(column);
+    return widths;
+}
+
+// A row's path: 0 short, 1 long, 2 Cyrillic, in turn from the kind given.
+QString row_path(int kind, int row)
+{
+    switch ((kind + row) % 3) {
+    case 0:
+        return QStringLiteral("/o/pack%1/a.jpg").arg(row);
+    case 1:
+        return QStringLiteral("/home/user/") + QString(200 + row % 7, u'x') + QStringLiteral("/photo.jpg");
+    default:
+        return QStringLiteral("/home/пользователь/Фотографии/Отпуск в горах/pack%1/снимок_001.jpg").arg(row);
+    }
+}
 
 } // namespace
 
@@ -127,6 +163,96 @@ private Q_SLOTS:
         QVERIFY(m_env->window->add_row_to_table(photo, QStringLiteral("/o/a.png"), graph->chosen_values));
         for (int column = 2; column <= 10; ++column)
             QCOMPARE(text_at(0, column), QStringLiteral("-"));
+    }
+
+    void columnsAreAsWideAsResizeToContentsMakesThem_data()
+    {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("shown");
+        QTest::addColumn<bool>("statuses");
+        QTest::newRow("no rows") << 0 << 0 << true << false;
+        QTest::newRow("short paths") << 1 << 0 << true << false;
+        QTest::newRow("long path") << 1 << 1 << true << false;
+        QTest::newRow("Cyrillic path") << 1 << 2 << true << false;
+        QTest::newRow("mixed, statuses and digests") << 30 << 0 << true << true;
+        QTest::newRow("mixed, table hidden") << 30 << 1 << false << true;
+        QTest::newRow("1000 rows") << 1000 << 2 << true << true;
+    }
+
+    void columnsAreAsWideAsResizeToContentsMakesThem()
+    {
+        QFETCH(int, rows);
+        QFETCH(int, kind);
+        QFETCH(bool, shown);
+        QFETCH(bool, statuses);
+        MainWindow &w = *m_env->window;
+        w.ui->bottomFrame->setVisible(shown);
+        const QString photo = writeTestImage(m_env->dir.filePath(QStringLiteral("a.png")), 8, 8);
+        const QStringList status_texts{QStringLiteral("Готово!"), QStringLiteral("Прервано"), QStringLiteral("Ошибка")};
+        for (int row = 0; row < rows; ++row) {
+            QVERIFY(w.add_row_to_table(photo, row_path(kind, row), distinct_values()));
+            if (statuses && row % 4 != 3) {
+                auto *status = new QTableWidgetItem(status_texts[row % 3]);
+                status->setTextAlignment(Qt::AlignCenter);
+                table()->setItem(row, 1, status);
+                table()->setItem(row, 12, new QTableWidgetItem(md5_of(photo)));
+            }
+            if (row % 100 == 0)
+                QCoreApplication::processEvents();
+        }
+        QCoreApplication::processEvents();
+        QHeaderView *header = table()->horizontalHeader();
+        const QList<int> widths = section_widths(header);
+        for (int column = 0; column < header->count(); ++column)
+            QCOMPARE(header->sectionResizeMode(column), QHeaderView::Fixed);
+
+        header->setSectionResizeMode(QHeaderView::ResizeToContents);
+        QCoreApplication::processEvents();
+        QCOMPARE(widths, section_widths(header));
+    }
+
+    void emptiedTableNarrowsAgain()
+    {
+        MainWindow &w = *m_env->window;
+        w.ui->bottomFrame->setVisible(true);
+        const QString photo = writeTestImage(m_env->dir.filePath(QStringLiteral("a.png")), 8, 8);
+        QVERIFY(w.add_row_to_table(photo, row_path(1, 0), distinct_values()));
+        QCoreApplication::processEvents();
+        QHeaderView *header = table()->horizontalHeader();
+        const int long_width = header->sectionSize(0);
+
+        // What a new batch does to the table.
+        table()->clearContents();
+        table()->setRowCount(0);
+        QVERIFY(w.add_row_to_table(photo, row_path(0, 0), distinct_values()));
+        QCoreApplication::processEvents();
+        const QList<int> widths = section_widths(header);
+        QVERIFY(widths[0] < long_width);
+        header->setSectionResizeMode(QHeaderView::ResizeToContents);
+        QCoreApplication::processEvents();
+        QCOMPARE(widths, section_widths(header));
+    }
+
+    void aRowCostsTheSameWhateverCameBefore()
+    {
+        MainWindow &w = *m_env->window;
+        w.ui->bottomFrame->setVisible(true);
+        auto *delegate = new CountingDelegate(table());
+        table()->setItemDelegate(delegate);
+        const QString photo = writeTestImage(m_env->dir.filePath(QStringLiteral("a.png")), 8, 8);
+        QList<int> measures;
+        for (int row = 0; row < 300; ++row) {
+            delegate->measures = 0;
+            QVERIFY(w.add_row_to_table(photo, row_path(row, row), distinct_values()));
+            table()->setItem(row, 1, new QTableWidgetItem(QStringLiteral("Готово!")));
+            QCoreApplication::processEvents();
+            measures << delegate->measures;
+        }
+        // A few measures of each of the row's cells, however many rows are above it.
+        const int per_row = 3 * table()->columnCount();
+        QVERIFY2(measures[10] <= per_row, qPrintable(QString::number(measures[10])));
+        QVERIFY2(measures[299] <= per_row, qPrintable(QString::number(measures[299])));
     }
 
     void firstBatchGrowsTheWindowOnce()

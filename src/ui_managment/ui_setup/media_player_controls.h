@@ -18,6 +18,8 @@ public:
     // View (media_player_controls.cpp).
     void load_before_photo(const QString &photo_path);
     void load_after_photo(const QString &photo_path);
+    // The same with a picture already decoded (media_player_controls_preview.cpp).
+    void load_after_photo(const QPixmap &picture);
     void update_photo_preview();
     void show_photo_by_index(int index_change);
 

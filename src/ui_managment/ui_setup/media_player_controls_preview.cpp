@@ -13,8 +13,11 @@
 #include <QtGui/QIcon>
 #include <QtGui/QImageReader>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QTabWidget>
 
 #include <exception>
+#include <memory>
+#include <utility>
 
 namespace {
 
@@ -24,12 +27,6 @@ constexpr QLatin1String dice_icon(":/resources/svg_icons/perspective-dice-six-fa
 QString text(const char *source)
 {
     return QCoreApplication::translate("MainWindow", source);
-}
-
-bool decodes_as_picture(const QString &path)
-{
-    QImageReader reader(path);
-    return !reader.read().isNull();
 }
 
 // Leaves only a new empty ".jpg" in the scratch folder; false when that cannot be done.
@@ -89,6 +86,7 @@ void ImagePreviewControls::toggle_random_parameters_and_preview()
         const std::optional<ProcessingSettings> settings = get_current_settings(ui, window.coordinates, &error);
         if (!settings) {
             print_line(QStringLiteral("Preview not started: the settings could not be saved: ") + error);
+            window.show_tooltip(ui.randomParametersPreviewButton, text("Не удалось сохранить настройки: ") + error);
             return;
         }
         const WatermarkSettings &watermark = settings->general.add_watermark;
@@ -124,6 +122,16 @@ void ImagePreviewControls::toggle_random_parameters_and_preview()
                     finish_photo_preview_processing(success, output);
             },
             Qt::QueuedConnection);
+        // A finished preview leaves the list once its thread has ended; current_worker keeps the last.
+        QObject::connect(
+            worker.get(), &QThread::finished, &window,
+            [&window, ended = std::weak_ptr<Worker>(worker)] {
+                if (const std::shared_ptr<Worker> finished = ended.lock()) {
+                    finished->wait();   // the thread is past its last act; this returns at once
+                    window.workers.removeAll(finished);
+                }
+            },
+            Qt::QueuedConnection);
         start_photo_preview_processing();
         worker->start();
         window.workers.append(worker);
@@ -144,13 +152,25 @@ void ImagePreviewControls::finish_photo_preview_processing(bool success, const Q
 {
     MainWindow &window = _main_window;
     // A batch started after a cancel owns the lock and the view; a file that ffmpeg left
-    // without a picture is not shown.
-    if (success && !window.batchUniqueizationProcessing && decodes_as_picture(photo_path))
-        load_after_photo(photo_path);
+    // without a picture is not shown. The one decoding both checks the file and is shown.
+    if (success && !window.batchUniqueizationProcessing) {
+        QImage picture = QImageReader(photo_path).read();
+        if (!picture.isNull())
+            load_after_photo(QPixmap::fromImage(std::move(picture)));
+    }
     window.ui->randomParametersPreviewButton->setIcon(QIcon(dice_icon));
     if (!window.batchUniqueizationProcessing)
         window.ffmpegIsBusy = false;
     window.randomParametersPreviewProcessing = false;
+}
+
+void ImagePreviewControls::load_after_photo(const QPixmap &picture)
+{
+    after_preview_pixmap = picture;
+    update_photo_preview();
+    QTabWidget *tabs = _main_window.ui->tabWidget;
+    tabs->setTabEnabled(1, true);
+    tabs->setCurrentIndex(1);
 }
 
 void ImagePreviewControls::cancel_photo_preview_processing()

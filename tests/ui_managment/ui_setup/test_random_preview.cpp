@@ -1,8 +1,14 @@
 #include "window_fixture.h"
 
 #include "ui_managment/ui_setup/media_player_controls.h"
+#include "ui_managment/ui_setup/page_manager.h"
+
+#include "xvfb_display.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QProcess>
+#include <QtCore/QTemporaryDir>
+#include <QtGui/QGuiApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
@@ -10,6 +16,10 @@
 #include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QTableWidget>
+#include <QtWidgets/QToolTip>
+
+#include <sys/inotify.h>
+#include <unistd.h>
 
 using namespace window_fixture;
 
@@ -37,6 +47,57 @@ bool shows_icon(const QPushButton *button, const QString &resource)
 QStringList entries_of(const QString &folder)
 {
     return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
+}
+
+const QString NOT_SAVED = QStringLiteral("Не удалось сохранить настройки: ");
+const QString PREVIEW_RUNS =
+    QStringLiteral("Пожалуйста, подождите пока завершится обработка других изображений, или остановите ее");
+
+// Counts, as the kernel reports them, the times a file of a folder was opened for reading and closed.
+class ReadsOfFiles
+{
+public:
+    explicit ReadsOfFiles(const QString &folder)
+        : m_fd(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)),
+          // The opens too: the kernel merges two like events in a row into one.
+          m_watch(inotify_add_watch(m_fd, QFile::encodeName(folder).constData(), IN_OPEN | IN_CLOSE_NOWRITE))
+    {
+    }
+    ~ReadsOfFiles() { ::close(m_fd); }
+    ReadsOfFiles(const ReadsOfFiles &) = delete;
+    ReadsOfFiles &operator=(const ReadsOfFiles &) = delete;
+
+    bool isValid() const { return m_fd >= 0 && m_watch >= 0; }
+
+    int of(const QString &name)
+    {
+        alignas(inotify_event) char buffer[4096];
+        for (ssize_t got; (got = ::read(m_fd, buffer, sizeof buffer)) > 0;) {
+            for (ssize_t at = 0; at < got;) {
+                const auto *event = reinterpret_cast<const inotify_event *>(buffer + at);
+                if (event->len > 0 && (event->mask & IN_CLOSE_NOWRITE))
+                    ++m_reads[QFile::decodeName(event->name)];
+                at += ssize_t(sizeof(inotify_event) + event->len);
+            }
+        }
+        return m_reads.value(name);
+    }
+
+private:
+    int m_fd;
+    int m_watch;
+    QHash<QString, int> m_reads;
+};
+
+// The page of the main stack that holds the settings and the preview.
+QWidget *work_page(MainWindow &window)
+{
+    QStackedWidget *stack = window.ui->mainStackedWidget;
+    for (int index = 0; index < stack->count(); ++index) {
+        if (stack->widget(index)->isAncestorOf(window.ui->batchUniqueizationButton))
+            return stack->widget(index);
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -334,6 +395,229 @@ private Q_SLOTS:
         QVERIFY(!w.batchUniqueizationProcessing);   // still refused: the preview runs
         preview().toggle_random_parameters_and_preview();
         QVERIFY(idle());
+    }
+
+    void resultIsDecodedOnce()
+    {
+        MainWindow &w = window();
+        installFakeFfmpeg(LAST_ARGUMENT + "cp \"$3\" \"$out\"\n");
+        w.set_current_photo(m_photo);
+        QVERIFY(QDir().mkpath(scratch()));
+        ReadsOfFiles reads(scratch());
+        QVERIFY(reads.isValid());
+
+        preview().toggle_random_parameters_and_preview();
+        const QString output = entries_of(scratch()).value(0);
+        QTRY_VERIFY_WITH_TIMEOUT(idle(), 20000);
+        QCOMPARE(w.ui->tabWidget->currentIndex(), 1);
+        QCOMPARE(preview().after_preview_pixmap.toImage().convertToFormat(QImage::Format_RGB32),
+                 QImage(m_photo).convertToFormat(QImage::Format_RGB32));
+        QCOMPARE(reads.of(output), 1);
+    }
+
+    void finishedPreviewsLeaveTheWorkerList()
+    {
+        MainWindow &w = window();
+        installFakeFfmpeg(LAST_ARGUMENT + "cp \"$3\" \"$out\"\n");
+        w.set_current_photo(m_photo);
+        std::weak_ptr<Worker> first;
+        for (int run = 0; run < 50; ++run) {
+            preview().toggle_random_parameters_and_preview();
+            QVERIFY(preview_runs());
+            if (run == 0)
+                first = w.current_worker;
+            QTRY_VERIFY_WITH_TIMEOUT(idle(), 20000);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(w.workers.size() <= 1, 20000);
+        QVERIFY(first.expired());
+        QVERIFY(w.current_worker);
+        QVERIFY(!w.current_worker->isRunning());
+        QCOMPARE(w.ui->tabWidget->currentIndex(), 1);
+    }
+
+    void unwritableSettingsAreShownOverTheClickedButton_data()
+    {
+        QTest::addColumn<QString>("blocker");   // what keeps the file from being written
+        QTest::addColumn<bool>("batch");        // the batch button, or the dice
+        const bool root = ::geteuid() == 0;
+        for (const bool batch : {true, false}) {
+            const char *button = batch ? "batch" : "preview";
+            QTest::addRow("%s, settings is a folder", button) << "folder" << batch;
+            // Root writes whatever the permissions say.
+            if (!root) {
+                QTest::addRow("%s, read-only file", button) << "read-only file" << batch;
+                QTest::addRow("%s, read-only working folder", button) << "read-only folder" << batch;
+            }
+        }
+    }
+
+    void unwritableSettingsAreShownOverTheClickedButton()
+    {
+        QFETCH(QString, blocker);
+        QFETCH(bool, batch);
+        MainWindow &w = window();
+        installFakeFfmpeg(LAST_ARGUMENT + "cp \"$3\" \"$out\"\n");
+        add_photo(w, m_photo);
+        w.set_current_photo(m_photo);
+        w.ui->SavingFolderLineEdit->setText(path(QStringLiteral("out")));
+        QVERIFY(QDir().mkpath(path(QStringLiteral("out"))));
+        m_env->dir.writeFile(QStringLiteral("scratch/temp_photos/old.jpg"), "old");
+        w.ui->createCopiesPerPhotoSpinBox->setValue(w.ui->createCopiesPerPhotoSpinBox->value() + 1);
+        const QString settings_file = path(QStringLiteral("settings"));
+        QFile::remove(settings_file);
+        if (blocker == QLatin1String("folder"))
+            QVERIFY(QDir().mkpath(settings_file));
+        if (blocker == QLatin1String("read-only file")) {
+            m_env->dir.writeFile(QStringLiteral("settings"), "{}");
+            QVERIFY(QFile::setPermissions(settings_file, QFileDevice::ReadOwner | QFileDevice::ReadGroup
+                                                             | QFileDevice::ReadOther));
+        }
+        const QFileDevice::Permissions folder_permissions = QFile::permissions(m_env->dir.path());
+        if (blocker == QLatin1String("read-only folder"))
+            QVERIFY(QFile::setPermissions(m_env->dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        const int events = m_env->event_count();
+        const qsizetype lines_before = m_out->lines().size();
+
+        QPushButton *button = batch ? w.ui->batchUniqueizationButton : w.ui->randomParametersPreviewButton;
+        if (batch)
+            w.toggle_batch_uniqueization();
+        else
+            preview().toggle_random_parameters_and_preview();
+        const Tip tip = current_tip();
+        QFile::setPermissions(m_env->dir.path(), folder_permissions);
+
+        const QStringList lines = m_out->lines().mid(lines_before);
+        const QString prefix = batch ? QStringLiteral("Could not save the settings: ")
+                                     : QStringLiteral("Preview not started: the settings could not be saved: ");
+        const auto line = std::find_if(lines.begin(), lines.end(), [&](const QString &l) { return l.startsWith(prefix); });
+        QVERIFY2(line != lines.end(), qPrintable(lines.join(u'\n')));
+        const QString error = line->mid(prefix.size());
+        QVERIFY(!error.isEmpty());
+        QVERIFY(tip.shown);
+        QCOMPARE(tip.text, NOT_SAVED + error);
+        QCOMPARE(tip.pos, tip_position_above(button, NOT_SAVED + error));
+
+        QVERIFY(idle());
+        QVERIFY(!w.batchUniqueizationProcessing);
+        QVERIFY(w.workers.isEmpty());
+        QVERIFY(!w.current_worker);
+        QCOMPARE(entries_of(path(QStringLiteral("out"))), QStringList());
+        QCOMPARE(entries_of(scratch()), QStringList{QStringLiteral("old.jpg")});
+        QCOMPARE(w.ui->resultingPhotosTableWidget->rowCount(), 0);
+        QCOMPARE(button->text(), batch ? QStringLiteral("Запуск") : QString());
+        const QStringList expected = batch ? sorted({QStringLiteral("batch_photo_uniqueization_started"),
+                                                     QStringLiteral("batch_photo_uniqueization_canceled")})
+                                           : QStringList();
+        QCOMPARE(m_env->events_since(events, int(expected.size())), expected);
+    }
+
+    void refusalTipsStayInSight_data()
+    {
+        QTest::addColumn<bool>("batch");        // clicked: the batch button, or the dice
+        QTest::addColumn<QString>("situation");
+        QTest::addColumn<QString>("control");   // the tip's control
+        QTest::addColumn<QString>("message");
+        QTest::newRow("batch, a preview runs") << true << "preview runs" << "randomParametersPreviewButton" << PREVIEW_RUNS;
+        QTest::newRow("batch, no photo") << true << "no photo" << "importPhotosButton" << NO_PHOTO;
+        QTest::newRow("batch, no saving folder") << true << "no saving folder" << "pickSavingFolderButton"
+                                                 << QStringLiteral("Пожалуйста, укажите папку для сохранения изображений");
+        QTest::newRow("batch, no watermark file") << true << "no watermark file" << "pickWatermarkFileButton" << NO_FILE;
+        QTest::newRow("batch, no places") << true << "no places" << "addWatermarkMaskButton" << NO_PLACES;
+        QTest::newRow("batch, settings not saved") << true << "settings not saved" << "batchUniqueizationButton" << NOT_SAVED;
+        QTest::newRow("preview, no photo") << false << "no photo" << "importPhotosButton" << NO_PHOTO;
+        QTest::newRow("preview, no watermark file") << false << "no watermark file" << "pickWatermarkFileButton" << NO_FILE;
+        QTest::newRow("preview, no places") << false << "no places" << "addWatermarkMaskButton" << NO_PLACES;
+        QTest::newRow("preview, a batch runs") << false << "batch runs" << "batchUniqueizationButton" << BATCH_RUNS;
+        QTest::newRow("preview, settings not saved") << false << "settings not saved" << "randomParametersPreviewButton"
+                                                     << NOT_SAVED;
+    }
+
+    void refusalTipsStayInSight()
+    {
+        // A real pointer and real window-system events decide whether Qt hides a tip, so this runs
+        // on an X server of its own: the test runs itself again there.
+        if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+            if (QByteArray(QTest::currentDataTag()) != "batch, a preview runs")
+                QSKIP("all rows run at once under Xvfb, with the first");
+            XvfbDisplay display;
+            if (!display.isValid())
+                QSKIP(qPrintable(display.error()));
+            QTemporaryDir runtime;
+            QProcessEnvironment environment = display.environment();
+            environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+            QProcess self;
+            self.setProcessEnvironment(environment);
+            self.setProcessChannelMode(QProcess::MergedChannels);
+            self.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(QTest::currentTestFunction())});
+            QVERIFY(self.waitForFinished(240000));
+            const QByteArray output = self.readAll();
+            QVERIFY2(self.exitStatus() == QProcess::NormalExit && self.exitCode() == 0, output.constData());
+            QCOMPARE(output.count("PASS   : TestRandomPreview::refusalTipsStayInSight("), 11);
+            return;
+        }
+        QFETCH(bool, batch);
+        QFETCH(QString, situation);
+        QFETCH(QString, control);
+        QFETCH(QString, message);
+        MainWindow &w = window();
+        w.resize(1237, 688);
+        w.move(40, 40);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.ui->mainStackedWidget->setCurrentWidget(work_page(w));
+        installFakeFfmpeg(COPY_OR_HANG);
+        if (situation != QLatin1String("no photo")) {
+            add_photo(w, m_photo);
+            w.set_current_photo(m_photo);
+        }
+        if (situation != QLatin1String("no saving folder"))
+            w.ui->SavingFolderLineEdit->setText(path(QStringLiteral("out")));
+        if (situation == QLatin1String("no watermark file") || situation == QLatin1String("no places"))
+            w.ui->addWatermarkStatus->setChecked(true);
+        if (situation == QLatin1String("no places"))
+            w.ui->watermarkPathLine->setText(writeTestImage(path(QStringLiteral("mark.png")), 8, 8));
+        if (situation == QLatin1String("settings not saved")) {
+            QFile::remove(path(QStringLiteral("settings")));
+            QVERIFY(QDir().mkpath(path(QStringLiteral("settings"))));
+        }
+        if (situation == QLatin1String("preview runs") || situation == QLatin1String("batch runs")) {
+            make_slow();
+            if (situation == QLatin1String("preview runs"))
+                preview().toggle_random_parameters_and_preview();
+            else
+                w.toggle_batch_uniqueization();
+            QVERIFY(wait_hanging());
+        }
+        QPushButton *button = batch ? w.ui->batchUniqueizationButton : w.ui->randomParametersPreviewButton;
+        if (batch)
+            w.page_manager->show_saving_parametrs_page();
+        QTRY_VERIFY(button->isVisible());
+        QToolTip::hideText();
+        QTest::qWait(100);
+
+        // A click of the real pointer, as a user makes it.
+        const QPoint at = button->mapTo(&w, button->rect().center());
+        QCOMPARE(QProcess::execute(QStringLiteral("xdotool"),
+                                   // --sync would wait for ever when the pointer is already there.
+                                   {QStringLiteral("mousemove"), QStringLiteral("--window"),
+                                    QString::number(w.winId()), QString::number(at.x()), QString::number(at.y()),
+                                    QStringLiteral("click"), QStringLiteral("1")}),
+                 0);
+        QTRY_VERIFY(QToolTip::isVisible());
+        QTest::qWait(1000);
+        QVERIFY(QToolTip::isVisible());
+        QVERIFY2(QToolTip::text().startsWith(message), qPrintable(QToolTip::text()));
+        if (message == NOT_SAVED)
+            QVERIFY(QToolTip::text().size() > message.size());
+        const Tip tip = current_tip();
+        QVERIFY(tip.shown);
+        QCOMPARE(tip.pos, tip_position_above(w.findChild<QWidget *>(control), QToolTip::text()));
+
+        QFile::remove(path(QStringLiteral("slow")));
+        if (w.batchUniqueizationProcessing)
+            w.toggle_batch_uniqueization();
+        if (w.randomParametersPreviewProcessing)
+            preview().toggle_random_parameters_and_preview();
     }
 
     void cancelledPreviewReportKeepsTheBatchsLock()
