@@ -129,10 +129,10 @@ private:
     void verify_written_row(int row, const QString &source)
     {
         QCOMPARE(cell(window(), row, 1), DONE);
-        QCOMPARE(cell(window(), row, 11), md5_of(source));
+        QCOMPARE(cell(window(), row, 11), md5Of(source));
         const QString copy = cell(window(), row, 0);
         QVERIFY2(QFileInfo(copy).isFile(), qPrintable(copy));
-        QCOMPARE(cell(window(), row, 12), md5_of(copy));
+        QCOMPARE(cell(window(), row, 12), md5Of(copy));
         QVERIFY2(decodes(copy), qPrintable(copy));
     }
 
@@ -191,12 +191,12 @@ private Q_SLOTS:
 
         w.toggle_batch_uniqueization();
 
-        const Tip tip = current_tip();
+        const Tip tip = currentTip();
         QVERIFY(tip.shown);
         QCOMPARE(tip.text, message);
         auto *anchor = w.findChild<QWidget *>(control);
         QVERIFY(anchor);
-        QCOMPARE(tip.pos, tip_position_above(anchor, message));
+        QCOMPARE(tip.pos, tipPositionAbove(anchor, message));
         QCOMPARE(w.ui->photoSettingsStackedWidget->currentWidget()->objectName(),
                  page.isEmpty() ? QStringLiteral("photoEffectsPage") : page);
         QCOMPARE(w.ui->batchUniqueizationButton->text(), QStringLiteral("Запуск"));
@@ -238,9 +238,9 @@ private Q_SLOTS:
 
         w.toggle_batch_uniqueization();
 
-        const Tip tip = current_tip();
+        const Tip tip = currentTip();
         QCOMPARE(tip.text, message);
-        QCOMPARE(tip.pos, tip_position_above(w.findChild<QWidget *>(control), message));
+        QCOMPARE(tip.pos, tipPositionAbove(w.findChild<QWidget *>(control), message));
         QCOMPARE(w.ui->photoSettingsStackedWidget->currentWidget(), w.ui->watermarkPage);
         QVERIFY(!w.ui->bottomFrame->isHidden());
         QCOMPARE(rows(w), 0);
@@ -580,7 +580,7 @@ private Q_SLOTS:
             QCOMPARE(earlier.readAll(), QByteArray("earlier copy"));
         }
         for (const QString &folder : {first, second})
-            QCOMPARE(md5_of(folder + QStringLiteral("/pack0/a.jpg")), md5_of(path(QStringLiteral("a.jpg"))));
+            QCOMPARE(md5Of(folder + QStringLiteral("/pack0/a.jpg")), md5Of(path(QStringLiteral("a.jpg"))));
     }
 
     void photosNamedAlikeGetCopiesOfTheirOwn_data()
@@ -608,7 +608,7 @@ private Q_SLOTS:
             QCOMPARE(cell(w, row, 0), w.output_dir + u'/' + copies[row]);
             verify_written_row(row, path(sources[row]));
         }
-        QVERIFY(md5_of(path(QStringLiteral("x/cat.jpg"))) != md5_of(path(QStringLiteral("y/cat.jpg"))));
+        QVERIFY(md5Of(path(QStringLiteral("x/cat.jpg"))) != md5Of(path(QStringLiteral("y/cat.jpg"))));
     }
 
     void pathOfAFailedCopyIsNotGivenTwice()

@@ -247,16 +247,9 @@ private Q_SLOTS:
             XvfbDisplay display;
             if (!display.isValid())
                 QSKIP(qPrintable(display.error()));
-            QTemporaryDir runtime;
-            QProcessEnvironment environment = display.environment();
-            environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
-            QProcess self;
-            self.setProcessEnvironment(environment);
-            self.setProcessChannelMode(QProcess::MergedChannels);
-            self.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(QTest::currentTestFunction())});
-            QVERIFY(self.waitForFinished(60000));
-            const QByteArray output = self.readAll();
-            QVERIFY2(self.exitStatus() == QProcess::NormalExit && self.exitCode() == 0, output.constData());
+            QByteArray output;
+            QVERIFY2(display.runThisProgram({QString::fromLatin1(QTest::currentTestFunction())}, 60000, &output),
+                     output.constData());
             QVERIFY2(output.contains("PASS   : TestMainWindow::nothingIsWarned"), output.constData());
             return;
         }

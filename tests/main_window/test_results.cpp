@@ -105,7 +105,7 @@ private Q_SLOTS:
 
         QCOMPARE(table()->rowCount(), 1);
         const QStringList expected{copy, QString(), "0.05", "1.07", "-0.3", "Да", "white", "23", "17", "0.4", "12",
-                                   md5_of(photo), QString()};
+                                   md5Of(photo), QString()};
         for (int column = 0; column < 13; ++column) {
             if (column == 1) {
                 QVERIFY(!table()->item(0, 1));
@@ -135,7 +135,7 @@ private Q_SLOTS:
         QCOMPARE(text_at(0, 1), QStringLiteral("Готово!"));
         QCOMPARE(text_at(1, 0), QStringLiteral("/o/2.jpg"));
         QCOMPARE(text_at(1, 11), EMPTY_MD5);
-        QCOMPARE(text_at(2, 11), md5_of(photo));
+        QCOMPARE(text_at(2, 11), md5Of(photo));
         QCOMPARE(text_at(0, 11), text_at(2, 11));
     }
 
@@ -196,7 +196,7 @@ private Q_SLOTS:
                 auto *status = new QTableWidgetItem(status_texts[row % 3]);
                 status->setTextAlignment(Qt::AlignCenter);
                 table()->setItem(row, 1, status);
-                table()->setItem(row, 12, new QTableWidgetItem(md5_of(photo)));
+                table()->setItem(row, 12, new QTableWidgetItem(md5Of(photo)));
             }
             if (row % 100 == 0)
                 QCoreApplication::processEvents();

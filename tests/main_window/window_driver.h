@@ -11,7 +11,6 @@
 #include "test_support.h"
 #include "window_test_fixture.h"
 
-#include <QtCore/QCryptographicHash>
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
@@ -39,6 +38,9 @@
 
 namespace window_driver {
 
+using test_support::md5Of;
+using test_support::whenModal;
+
 // Runs a driving step and leaves the test function at once when the step failed.
 #define DRIVE(step)                                                                                \
     do {                                                                                           \
@@ -46,28 +48,6 @@ namespace window_driver {
         if (QTest::currentTestFailed())                                                            \
             return;                                                                                \
     } while (false)
-
-// Runs `act` on the first modal widget of type T as soon as one is shown, polling from the
-// event loop that the dialog runs; gives up after `timeout_ms`.
-template<typename T>
-void whenModal(std::function<void(T *)> act, int timeout_ms = 10000)
-{
-    auto *poll = new QTimer;
-    auto clock = std::make_shared<QElapsedTimer>();
-    clock->start();
-    poll->setInterval(5);
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, clock, act, timeout_ms] {
-        if (auto *widget = qobject_cast<T *>(QApplication::activeModalWidget()); widget && widget->isVisible()) {
-            poll->stop();
-            poll->deleteLater();
-            act(widget);
-        } else if (clock->elapsed() > timeout_ms) {
-            poll->stop();
-            poll->deleteLater();
-        }
-    });
-    poll->start();
-}
 
 // Clicks a button where a user would: the indicator of a check box, the middle of anything else.
 inline void click(QAbstractButton *button)
@@ -163,14 +143,6 @@ inline QString quotedNames(const QStringList &names)
     return quoted.join(QLatin1Char(' '));
 }
 
-inline QString md5Of(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromLatin1(QCryptographicHash::hash(file.readAll(), QCryptographicHash::Md5).toHex());
-}
-
 // A photo of one flat colour, saved in the format its suffix names.
 inline bool writeFlatPhoto(const QString &path, QSize size, QColor colour = QColor(128, 128, 128))
 {
@@ -219,19 +191,6 @@ public:
 
     WindowSession(const WindowSession &) = delete;
     WindowSession &operator=(const WindowSession &) = delete;
-
-    // Every usage event received so far, as {name, params}, in the order of arrival.
-    QList<nlohmann::json> events() const
-    {
-        QList<nlohmann::json> all;
-        for (const test_support::RecordedRequest &request : server.requestsTo("/mp/collect")) {
-            const nlohmann::json body = nlohmann::json::parse(request.body.toStdString(), nullptr, false);
-            if (!body.is_discarded() && body.contains("events"))
-                for (const nlohmann::json &event : body["events"])
-                    all.append(event);
-        }
-        return all;
-    }
 
     // The number of events once no new one has arrived for a while, so that what a step sends
     // can be told from what came before it.

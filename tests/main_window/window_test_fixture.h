@@ -1,108 +1,99 @@
 #pragma once
 
-#include "analytics/analytics_core.h"
-#include "app_version.h"
+// What every test of the main window shares: a working folder of its own, the analytics
+// component sending to a loopback server with a stored identity (so that no first-start lookup
+// is made), the usage events as that server received them, and helpers for the widgets a window
+// opens (modal dialogs, popups, tool tips) and the files it writes.
+
 #include "main_window.h"
-#include "registry_store/registry_store.h"
-#include "registry_store/user_registry.h"
 
 #include "http_test_server.h"
 #include "output_capture.h"
 #include "test_support.h"
 
-#include <QtCore/QDeadlineTimer>
+#include <QtCore/QList>
+#include <QtCore/QPoint>
 #include <QtCore/QStringList>
-#include <QtTest/QTest>
 
 #include <nlohmann/json.hpp>
 
+#include <functional>
 #include <memory>
+
+class QWidget;
 
 namespace test_support {
 
-// A working folder of its own and the analytics component sending to a loopback server, with a
-// stored identity so that no first-start lookup is made. Usage events are read from the server.
 // Closes a window without its close lines (event sends, the stopped analytics thread) in the log.
-inline void closeQuietly(QWidget &window)
-{
-    OutputCapture quiet;
-    window.close();
-}
+void closeQuietly(QWidget &window);
 
 class WindowTestFixture
 {
 public:
-    explicit WindowTestFixture(const QString &userId = QStringLiteral("dXNlcg=="))
-    {
-        user_registry::set_root(dir.filePath(QStringLiteral("registry.ini")));
-        OutputCapture quiet;
-        write_registry_value(QStringLiteral("Software\\HalvekSoftware"), QStringLiteral("user_id"), userId);
-        write_registry_value(QStringLiteral("Software\\HalvekSoftware"), QStringLiteral("client_id"),
-                             QStringLiteral("Y2xpZW50"));
-        ScriptedReply collected;
-        collected.status = 204;
-        server.setReply("/mp/collect", collected);
-        startAnalytics();
-    }
+    explicit WindowTestFixture(const QString &userId = QStringLiteral("dXNlcg=="));
+    ~WindowTestFixture();
 
     // Starts the analytics thread with its events going to this fixture's server; again after a
     // stop_event_loop() too.
-    void startAnalytics()
-    {
-        AnalyticsEndpoints endpoints;
-        endpoints.collection_url = server.url(QStringLiteral("/mp/collect"));
-        endpoints.api_secret = QStringLiteral("secret");
-        endpoints.measurement_id = QStringLiteral("G-TEST");
-        endpoints.public_ip_url = HttpTestServer::closedPortUrl();
-        endpoints.identity_webhook_url = HttpTestServer::closedPortUrl();
-        OutputCapture quiet;
-        initialize_analytics(endpoints);
-    }
+    void startAnalytics();
 
-    ~WindowTestFixture()
-    {
-        {
-            OutputCapture quiet;
-            stop_event_loop();
-        }
-        user_registry::set_root(QString());
-    }
-
+    // Every usage event received so far, as {name, params}, in order of arrival.
+    QList<nlohmann::json> events() const;
+    // The events that one request to the collection server carried.
+    static QList<nlohmann::json> eventsOf(const RecordedRequest &request);
     // Names of the usage events received so far, in order of arrival.
-    QStringList eventNames() const
-    {
-        QStringList names;
-        for (const RecordedRequest &request : server.requestsTo("/mp/collect")) {
-            const auto body = nlohmann::json::parse(request.body.constBegin(), request.body.constEnd(), nullptr, false);
-            if (body.is_discarded() || !body.contains("events"))
-                continue;
-            for (const auto &event : body["events"])
-                names << QString::fromStdString(event.value("name", std::string()));
-        }
-        return names;
-    }
+    QStringList eventNames() const;
 
     // Waits until `count` events have arrived in all.
-    bool waitForEvents(qsizetype count) const
-    {
-        const QDeadlineTimer deadline(5000);
-        while (eventNames().size() < count) {
-            if (deadline.hasExpired())
-                return false;
-            QTest::qWait(10);
-        }
-        return true;
-    }
+    bool waitForEvents(qsizetype count) const;
 
     // Builds the window with its lines on standard output caught.
-    std::unique_ptr<MainWindow> makeWindow()
-    {
-        OutputCapture quiet;
-        return std::make_unique<MainWindow>(QString::fromLatin1(APP_VERSION));
-    }
+    std::unique_ptr<MainWindow> makeWindow();
 
     TempWorkDir dir;
     HttpTestServer server;
 };
 
+// Runs `act` from the event loop as soon as `find` gives a widget, with that widget; with no
+// widget once `timeout_ms` has passed and none came (when `on_timeout`).
+void whenShown(std::function<QWidget *()> find, std::function<void(QWidget *)> act, int timeout_ms,
+               bool act_on_timeout);
+
+// Runs `act` on the first shown modal widget of type T, from the event loop that the dialog
+// runs; gives up after `timeout_ms`.
+template<typename T>
+void whenModal(std::function<void(T *)> act, int timeout_ms = 10000);
+
+// The MD5 digest of a file as lower-case hex, or an empty text when it cannot be read.
+QString md5Of(const QString &path);
+
+// True when the file reads as a picture.
+bool decodes(const QString &path);
+
+// The tool tip on screen, if any.
+struct Tip
+{
+    bool shown = false;
+    QString text;
+    QPoint pos;
+};
+Tip currentTip();
+
+// Where Qt puts a tip shown one control height above the control's top-left corner (read the
+// tip under test first: this one replaces it).
+QPoint tipPositionAbove(QWidget *control, const QString &text);
+
 } // namespace test_support
+
+#include <QtWidgets/QApplication>
+
+template<typename T>
+void test_support::whenModal(std::function<void(T *)> act, int timeout_ms)
+{
+    whenShown(
+        [] {
+            auto *widget = qobject_cast<T *>(QApplication::activeModalWidget());
+            return widget && widget->isVisible() ? widget : nullptr;
+        },
+        [act = std::move(act)](QWidget *widget) { act(static_cast<T *>(widget)); }, timeout_ms, false);
+}

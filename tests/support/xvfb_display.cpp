@@ -1,8 +1,10 @@
 #include "xvfb_display.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QDeadlineTimer>
 #include <QtCore/QRandomGenerator>
 #include <QtCore/QStandardPaths>
+#include <QtCore/QTemporaryDir>
 #include <QtCore/QThread>
 
 namespace test_support {
@@ -78,6 +80,27 @@ void XvfbDisplay::stop()
             m_server->waitForFinished(5000);
         }
     }
+}
+
+bool XvfbDisplay::runThisProgram(const QStringList &arguments, int timeoutMs, QByteArray *output) const
+{
+    // A runtime folder of its own, as a desktop session gives every program.
+    QTemporaryDir runtime;
+    QProcessEnvironment env = environment();
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    QProcess self;
+    self.setProcessEnvironment(env);
+    self.setProcessChannelMode(QProcess::MergedChannels);
+    self.start(QCoreApplication::applicationFilePath(), arguments);
+    const bool ended = self.waitForFinished(timeoutMs);
+    *output = self.readAll();
+    if (!ended) {
+        self.kill();
+        self.waitForFinished(5000);
+        output->append("\n(did not end in time)");
+        return false;
+    }
+    return self.exitStatus() == QProcess::NormalExit && self.exitCode() == 0;
 }
 
 QString XvfbDisplay::report() const

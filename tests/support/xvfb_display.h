@@ -41,6 +41,10 @@ public:
     // A left click at `pos` in the window's own coordinates.
     bool click(const QString &windowId, const QPoint &pos) const;
 
+    // Runs this test program again on the display with `arguments` (a test function, say) and
+    // waits up to `timeoutMs`; true when it ended with status 0. `output` gets what it wrote.
+    bool runThisProgram(const QStringList &arguments, int timeoutMs, QByteArray *output) const;
+
     // Whether the server still runs, and what it has written on its standard error since the
     // last report: for the message of a test that failed.
     QString report() const;

@@ -18,9 +18,7 @@
 #include <nlohmann/json.hpp>
 
 #include <QtCore/QDir>
-#include <QtCore/QElapsedTimer>
 #include <QtCore/QPointer>
-#include <QtCore/QTimer>
 #include <QtGui/QImage>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QDialogButtonBox>
@@ -72,7 +70,7 @@ public:
         const QList<test_support::RecordedRequest> requests = m_fixture.server.requestsTo("/mp/collect");
         QList<UsageEvent> events;
         for (qsizetype i = m_taken; i < requests.size(); ++i)
-            events.append(parse(requests.at(i).body));
+            events.append(parse(requests.at(i)));
         m_taken = requests.size();
         m_fixture.startAnalytics();
         return events;
@@ -113,13 +111,13 @@ public:
     }
 
 private:
-    static UsageEvent parse(const QByteArray &body)
+    static UsageEvent parse(const test_support::RecordedRequest &request)
     {
         UsageEvent event;
-        const auto json = nlohmann::ordered_json::parse(body.toStdString(), nullptr, false);
-        if (json.is_discarded() || !json.contains("events") || json["events"].empty())
+        const QList<nlohmann::json> events = test_support::WindowTestFixture::eventsOf(request);
+        if (events.isEmpty())
             return event;
-        const auto &first = json["events"][0];
+        const nlohmann::json &first = events.constFirst();
         event.name = QString::fromStdString(first.value("name", std::string()));
         for (const auto &[key, value] : first["params"].items()) {
             if (key == "app_name" || key == "app_version" || key == "user_id")
@@ -141,18 +139,9 @@ public:
 // the dialog itself; gives `act` no widget when none opens within five seconds.
 inline void when_open(std::function<void(QWidget *)> act, bool popup = false)
 {
-    auto *timer = new QTimer(qApp);
-    auto clock = std::make_shared<QElapsedTimer>();
-    clock->start();
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, act = std::move(act), clock, popup] {
-        QWidget *open = popup ? QApplication::activePopupWidget() : QApplication::activeModalWidget();
-        if (!open && clock->elapsed() < 5000)
-            return;
-        timer->stop();
-        timer->deleteLater();
-        act(open);
-    });
-    timer->start(0);
+    test_support::whenShown(
+        [popup] { return popup ? QApplication::activePopupWidget() : QApplication::activeModalWidget(); },
+        std::move(act), 5000, true);
 }
 
 // Clicks the dialog's own accept button ("Open" or "Choose").

@@ -1,4 +1,4 @@
-#include "../../main_window/window_test_fixture.h"
+#include "window_test_fixture.h"
 
 #include "ui_managment/ui_setup/page_manager.h"
 #include "ui_managment/ui_setup/qt_designer_template/ui_qav_design.h"

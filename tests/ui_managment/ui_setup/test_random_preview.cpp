@@ -223,9 +223,9 @@ private Q_SLOTS:
 
         preview().toggle_random_parameters_and_preview();
 
-        const Tip tip = current_tip();
+        const Tip tip = currentTip();
         QCOMPARE(tip.text, message);
-        QCOMPARE(tip.pos, tip_position_above(w.findChild<QWidget *>(control), message));
+        QCOMPARE(tip.pos, tipPositionAbove(w.findChild<QWidget *>(control), message));
         QCOMPARE(w.ui->photoSettingsStackedWidget->currentWidget()->objectName(), page);
         QCOMPARE(QFileInfo::exists(path(QStringLiteral("settings"))), settingsWritten);
         QCOMPARE(entries_of(scratch()), QStringList{QStringLiteral("old.jpg")});
@@ -357,7 +357,7 @@ private Q_SLOTS:
         QVERIFY(wait_hanging());
         start_batch(2);
         QVERIFY(!w.batchUniqueizationProcessing);
-        QCOMPARE(current_tip().text,
+        QCOMPARE(currentTip().text,
                  QStringLiteral("Пожалуйста, подождите пока завершится обработка других изображений, или остановите ее"));
         QVERIFY(preview_runs());
         preview().toggle_random_parameters_and_preview();
@@ -368,7 +368,7 @@ private Q_SLOTS:
         QVERIFY(w.batchUniqueizationProcessing);
         QVERIFY(wait_hanging());
         preview().toggle_random_parameters_and_preview();
-        QCOMPARE(current_tip().text, BATCH_RUNS);
+        QCOMPARE(currentTip().text, BATCH_RUNS);
         QVERIFY(w.batchUniqueizationProcessing);
         QVERIFY(w.ffmpegIsBusy);
         QVERIFY(!w.randomParametersPreviewProcessing);
@@ -483,7 +483,7 @@ private Q_SLOTS:
             w.toggle_batch_uniqueization();
         else
             preview().toggle_random_parameters_and_preview();
-        const Tip tip = current_tip();
+        const Tip tip = currentTip();
         QFile::setPermissions(m_env->dir.path(), folder_permissions);
 
         const QStringList lines = m_out->lines().mid(lines_before);
@@ -495,7 +495,7 @@ private Q_SLOTS:
         QVERIFY(!error.isEmpty());
         QVERIFY(tip.shown);
         QCOMPARE(tip.text, NOT_SAVED + error);
-        QCOMPARE(tip.pos, tip_position_above(button, NOT_SAVED + error));
+        QCOMPARE(tip.pos, tipPositionAbove(button, NOT_SAVED + error));
 
         QVERIFY(idle());
         QVERIFY(!w.batchUniqueizationProcessing);
@@ -542,16 +542,9 @@ private Q_SLOTS:
             XvfbDisplay display;
             if (!display.isValid())
                 QSKIP(qPrintable(display.error()));
-            QTemporaryDir runtime;
-            QProcessEnvironment environment = display.environment();
-            environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
-            QProcess self;
-            self.setProcessEnvironment(environment);
-            self.setProcessChannelMode(QProcess::MergedChannels);
-            self.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(QTest::currentTestFunction())});
-            QVERIFY(self.waitForFinished(240000));
-            const QByteArray output = self.readAll();
-            QVERIFY2(self.exitStatus() == QProcess::NormalExit && self.exitCode() == 0, output.constData());
+            QByteArray output;
+            QVERIFY2(display.runThisProgram({QString::fromLatin1(QTest::currentTestFunction())}, 240000, &output),
+                     output.constData());
             QCOMPARE(output.count("PASS   : TestRandomPreview::refusalTipsStayInSight("), 11);
             return;
         }
@@ -609,9 +602,9 @@ private Q_SLOTS:
         QVERIFY2(QToolTip::text().startsWith(message), qPrintable(QToolTip::text()));
         if (message == NOT_SAVED)
             QVERIFY(QToolTip::text().size() > message.size());
-        const Tip tip = current_tip();
+        const Tip tip = currentTip();
         QVERIFY(tip.shown);
-        QCOMPARE(tip.pos, tip_position_above(w.findChild<QWidget *>(control), QToolTip::text()));
+        QCOMPARE(tip.pos, tipPositionAbove(w.findChild<QWidget *>(control), QToolTip::text()));
 
         QFile::remove(path(QStringLiteral("slow")));
         if (w.batchUniqueizationProcessing)
@@ -635,7 +628,7 @@ private Q_SLOTS:
         QVERIFY(w.batchUniqueizationProcessing);
         QVERIFY(w.ffmpegIsBusy);
         preview().toggle_random_parameters_and_preview();
-        QCOMPARE(current_tip().text, BATCH_RUNS);
+        QCOMPARE(currentTip().text, BATCH_RUNS);
         QVERIFY(!w.randomParametersPreviewProcessing);
         w.toggle_batch_uniqueization();
         QVERIFY(!w.ffmpegIsBusy);
