@@ -1,5 +1,5 @@
-// Measures the engine's overhead around ffmpeg and the cost of a large settings record: its save
-// against the disk's own write speed, and its load.
+// Measures how soon a stop ends a running ffmpeg, the engine's overhead around ffmpeg and the
+// cost of a large settings record: its save against the disk's own write speed, and its load.
 //   bench_photo_processing [copies=50] [folder for the settings files=a temporary one]
 // With copies=0 only the settings figures are measured. Each figure is printed with its reference,
 // measured beside it in the same run, and the goal.
@@ -16,6 +16,7 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QFile>
 #include <QtCore/QEventLoop>
 #include <QtCore/QProcess>
 #include <QtCore/QSaveFile>
@@ -27,6 +28,7 @@
 #include <cstdlib>
 #include <functional>
 #include <numeric>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -362,6 +364,50 @@ void bench_settings_load(const QString &folder, int place_count, int rounds)
     std::printf("  peak during the load:            %7.1f MiB above the start\n", peak_above);
 }
 
+// How soon a stop lands while ffmpeg runs, for an ffmpeg that writes lines and for one that
+// writes nothing.
+void bench_stop(int rounds)
+{
+    QTemporaryDir dir;
+    const QString before = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    QDir().mkpath(QStringLiteral("extensions"));
+    std::printf("stop of a running ffmpeg, median of %d rounds\n", rounds);
+    const std::pair<const char *, QByteArray> kinds[] = {
+        {"ffmpeg writing lines:  ", "while :; do echo 'frame=1' >&2; sleep 0.02; done"},
+        {"ffmpeg writing nothing:", "exec sleep 30"},
+    };
+    for (const auto &[name, body] : kinds) {
+        QFile script(QStringLiteral("extensions/ffmpeg"));
+        if (!script.open(QIODevice::WriteOnly | QIODevice::Truncate)
+            || script.write("#!/bin/sh\ntouch started\n" + body + '\n') < 0)
+            return;
+        script.close();
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        std::vector<double> times;
+        for (int round = 0; round < rounds; ++round) {
+            QFile::remove(QStringLiteral("started"));
+            // The stop is wanted 300 ms after ffmpeg is first seen running; the figure runs from
+            // then to the end, so it holds the wait for the next poll and the kill.
+            QElapsedTimer clock;
+            const StopCallback stop = [&] {
+                if (!clock.isValid()) {
+                    if (!QFile::exists(QStringLiteral("started")))
+                        return true;
+                    clock.start();
+                }
+                return clock.elapsed() < 300;
+            };
+            process_file(QStringLiteral("in.png"), QStringLiteral("out.png"), QStringLiteral("[0:v]null[vout]"),
+                         ProcessingSettings(), stop);
+            times.push_back(clock.isValid() ? double(clock.nsecsElapsed()) / 1e6 - 300.0 : -1.0);
+        }
+        std::printf("  %s %7.1f ms from the wanted stop to the end (goal <= 100 ms, the poll interval)\n", name,
+                    median(times));
+    }
+    QDir::setCurrent(before);
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -370,6 +416,7 @@ int main(int argc, char *argv[])
     const int copies = argc > 1 ? std::max(0, std::atoi(argv[1])) : 50;
     QTemporaryDir temporary;
     const QString folder = argc > 2 ? QString::fromLocal8Bit(argv[2]) : temporary.path();
+    bench_stop(9);
     bench_large_record();
     bench_settings_save(folder, 2000000, 9);
     bench_settings_load(folder, 100000, 5);

@@ -11,6 +11,7 @@
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QTableWidget>
+#include <QtWidgets/QToolTip>
 
 #include <algorithm>
 
@@ -238,8 +239,11 @@ private Q_SLOTS:
                 click(session.ui().onePhotoBackButton);
             QCOMPARE(session.window->current_photo_path_text(), session.photo(unreadable));
             QCOMPARE(session.ui().tabWidget->currentIndex(), 0);
+            QToolTip::hideText();
             click(session.ui().addWatermarkMaskButton);
-            QTest::qWait(100);
+            // The refusal says why at the button; no editor opens after that.
+            QTRY_VERIFY(QToolTip::isVisible());
+            QVERIFY(!QToolTip::text().isEmpty());
             const QList<WatermarkPopup *> editors = session.window->findChildren<WatermarkPopup *>();
             QVERIFY(std::none_of(editors.cbegin(), editors.cend(), [](const WatermarkPopup *e) { return e->isVisible(); }));
             QVERIFY(session.window->coordinates.isEmpty());

@@ -38,6 +38,20 @@ const QString FOLDER_TIP =
     QStringLiteral("Не удаётся записать в папку сохранения: выберите другую папку или проверьте права на неё");
 const QString NOT_A_PICTURE_TIP = QStringLiteral("ffmpeg записал файл, который не читается как изображение; файл удалён");
 
+// Once every worker thread has ended, each report it sends has been posted; handling the
+// posted events then delivers any report still due, so one that must not come has had its chance.
+bool reportsDelivered(MainWindow &w, int timeout_ms = 20000)
+{
+    const bool ended = QTest::qWaitFor([&w] {
+        return std::none_of(w.workers.cbegin(), w.workers.cend(),
+                            [](const std::shared_ptr<Worker> &worker) { return worker->isRunning(); })
+            && (!w.current_worker || !w.current_worker->isRunning());
+    }, timeout_ms);
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    return ended;
+}
+
 QString cell(const MainWindow &window, int row, int column)
 {
     const QTableWidgetItem *item = window.ui->resultingPhotosTableWidget->item(row, column);
@@ -121,8 +135,7 @@ private:
     {
         w.toggle_batch_uniqueization();
         const bool ended = QTest::qWaitFor([&w] { return !w.batchUniqueizationProcessing; }, timeout_ms);
-        QTest::qWait(50);   // a report that should not come would arrive now
-        return ended && !w.batchUniqueizationProcessing;
+        return ended && reportsDelivered(w) && !w.batchUniqueizationProcessing;
     }
 
     // Every written row: its digests match the source and the copy on disk, and the copy decodes.
@@ -361,7 +374,7 @@ private Q_SLOTS:
         QVERIFY(w.workers.isEmpty());
 
         QTRY_COMPARE(cell(w, 2, 1), STOPPED);
-        QTest::qWait(200);
+        QVERIFY(reportsDelivered(w));
         QCOMPARE(rows(w), 3);
         verify_written_row(0, path(QStringLiteral("a.jpg")));
         verify_written_row(1, path(QStringLiteral("a.jpg")));
@@ -640,7 +653,7 @@ private Q_SLOTS:
         w.toggle_batch_uniqueization();
         QVERIFY(w.batchUniqueizationProcessing);
         QTRY_VERIFY_WITH_TIMEOUT(!w.batchUniqueizationProcessing, 20000);
-        QTest::qWait(200);
+        QVERIFY(reportsDelivered(w));
 
         QCOMPARE(rows(w), 4);
         QCOMPARE(w.completed_workers, 4);
@@ -684,7 +697,7 @@ private Q_SLOTS:
             m_env->dir.writeFile(QStringLiteral("go"), "");
         }
         QTRY_VERIFY_WITH_TIMEOUT(!w.batchUniqueizationProcessing, 20000);
-        QTest::qWait(100);
+        QVERIFY(reportsDelivered(w));
 
         QCOMPARE(rows(w), 3);
         for (int row = 0; row < 3; ++row) {

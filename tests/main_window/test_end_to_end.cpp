@@ -351,8 +351,6 @@ private Q_SLOTS:
         QCOMPARE(cell(table, 1, 12), QString());
         // The interrupted copy leaves no half-written file, and no third copy is made.
         QVERIFY(!QFileInfo::exists(cell(table, 1, 0)));
-        QTest::qWait(300);
-        QCOMPARE(table->rowCount(), 2);
 
         const QStringList expected = {
             QStringLiteral("batch_photo_uniqueization_started"),
@@ -361,6 +359,8 @@ private Q_SLOTS:
         };
         QVERIFY(m_session->waitForEvents(before + expected.size()));
         QCOMPARE(m_session->eventNamesFrom(before), expected);
+        // The batch has ended: a third copy would have had its row by now.
+        QCOMPARE(table->rowCount(), 2);
 
         // Cancelled again and started anew at once, before the cancelled copy's report is
         // handled: that report belongs to the old batch and leaves the new one alone.
@@ -387,6 +387,8 @@ private Q_SLOTS:
             QStringLiteral("batch_photo_uniqueization_finished"),
         };
         QVERIFY(m_session->waitForEvents(second + again.size()));
+        // The old report was handled before the new batch's last one, so an event of its own was
+        // sent already; no sign tells when the server has it: give the delivery a moment.
         QTest::qWait(300);
         QCOMPARE(m_session->eventNamesFrom(second), again);
     }
@@ -484,8 +486,12 @@ private Q_SLOTS:
         // A second click cancels the preview, which then shows nothing.
         click(ui().randomParametersPreviewButton);
         QVERIFY(!m_session->window->ffmpegIsBusy);
-        QTest::qWait(300);
+        // The cancel waited for the preview's thread, so its report is posted: handle it.
+        QVERIFY(!m_session->window->current_worker);
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
         QVERIFY(!ui().tabWidget->isTabEnabled(1));
+        // Anything the cancel sent would also break the full list compared below.
         QCOMPARE(m_session->eventNamesFrom(before), QStringList());
 
         // The batch runs: the preview refuses on the saving page and the batch goes on.
@@ -522,17 +528,20 @@ private Q_SLOTS:
     {
         ScriptedReply slow;
         slow.status = 204;
-        slow.delayMs = 3000;
+        // Far longer than the window takes to open or to change pages; two answers in a row still
+        // come within the request time limit.
+        slow.delayMs = 4500;
         m_session->server.setReply("/mp/collect", slow);
         QElapsedTimer clock;
         clock.start();
         DRIVE(m_session->openWindow());
-        QVERIFY2(clock.elapsed() < 2500, qPrintable(QString::number(clock.elapsed())));
+        // Below one answer's delay: the window waited for none.
+        QVERIFY2(clock.elapsed() < 4000, qPrintable(QString::number(clock.elapsed())));
         clock.restart();
         for (QPushButton *menu : {ui().savingSettingsButton, ui().photoParametrsButton, ui().photoEffectsButton,
                                   ui().watermarkButton, ui().importPageButton})
             click(menu);
-        QVERIFY2(clock.elapsed() < 2500, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY2(clock.elapsed() < 4000, qPrintable(QString::number(clock.elapsed())));
         QVERIFY(m_session->eventNames().size() < 7);
 
         clock.restart();
@@ -586,7 +595,8 @@ private Q_SLOTS:
         const QColor shown = meanColour(variant, QPoint(160, 120), 4);
         QVERIFY2(shown.blue() - shown.red() > 80, qPrintable(shown.name()));
 
-        // The preview sends nothing of its own, and no results row was made.
+        // The preview sends nothing of its own, and no results row was made. Its report is
+        // handled, so an event would have been sent; no sign tells when the server has it.
         QTest::qWait(200);
         QCOMPARE(m_session->eventNames().size(), before);
         QCOMPARE(ui().resultingPhotosTableWidget->rowCount(), 0);

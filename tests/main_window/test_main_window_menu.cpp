@@ -104,7 +104,8 @@ private Q_SLOTS:
             QCOMPARE(texts, QStringList({QStringLiteral("Поддержка"), QStringLiteral("О приложении")}));
             QCOMPARE(where, button->mapToGlobal(button->rect().bottomLeft()));
         }
-        // Closing the menu without a choice opens and sends nothing.
+        // Closing the menu without a choice opens and sends nothing. An event would be sent at
+        // once; no sign tells when the server would have it: give the delivery a moment.
         QTest::qWait(100);
         QCOMPARE(m_catcher.urls, QList<QUrl>());
         QCOMPARE(fixture.eventNames().size(), 2);
@@ -157,7 +158,8 @@ private Q_SLOTS:
         QCOMPARE(lines.size(), 9);
         for (const QString &thanks : lines.mid(3))
             QVERIFY(!thanks.trimmed().isEmpty());
-        // The box sends nothing and opens nothing.
+        // The box sends nothing and opens nothing. An event would be sent at once; no sign
+        // tells when the server would have it: give the delivery a moment.
         QTest::qWait(100);
         QCOMPARE(fixture.eventNames().size(), 2);
         closeQuietly(*window);

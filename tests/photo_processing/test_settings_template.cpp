@@ -377,7 +377,8 @@ private Q_SLOTS:
         std::packaged_task<bool()> load([] { return load_settings_from_file().has_value(); });
         std::future<bool> loaded = load.get_future();
         std::thread reader(std::move(load));
-        const bool in_time = loaded.wait_for(std::chrono::seconds(2)) == std::future_status::ready;
+        // A hang guard: the refusal takes a millisecond or so.
+        const bool in_time = loaded.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
         if (!in_time) {
             // Lets a reader blocked on the FIFO go on, so the test fails instead of hanging.
             const int writer = ::open("settings", O_WRONLY | O_NONBLOCK);

@@ -92,16 +92,19 @@ private Q_SLOTS:
     void defaultStopTestIsTheRunningFlag()
     {
         QElapsedTimer clock;
-        const JobFunction job = [&clock](const QString &, const QString &, const QString &, const ProcessingSettings &,
-                                         const StopCallback &stop) {
+        std::atomic_bool inside{false};
+        const JobFunction job = [&clock, &inside](const QString &, const QString &, const QString &,
+                                                  const ProcessingSettings &, const StopCallback &stop) {
             clock.start();
+            inside = true;
             while (stop() && clock.elapsed() < 5000)
                 QThread::msleep(5);
             return stop();
         };
         Reports reports;
         auto worker = started(job, reports);
-        QTest::qWait(50);
+        // The stop must reach a job that is already polling, not one yet to start.
+        QTRY_VERIFY_WITH_TIMEOUT(inside.load(), 5000);
         QVERIFY(worker->is_running());
         worker->stop();
         QVERIFY(!worker->is_running());
@@ -114,10 +117,17 @@ private Q_SLOTS:
     {
         std::atomic_int inside{0};
         std::atomic_int most{0};
+        std::atomic_bool started_both{false};
         const JobFunction job = [&](const QString &, const QString &, const QString &, const ProcessingSettings &,
                                     const StopCallback &) {
             const int now = ++inside;
             most = std::max(most.load(), now);
+            // Hold the permit until both threads have been started, so that the other meets a taken permit.
+            QElapsedTimer clock;
+            clock.start();
+            while (!started_both.load() && clock.elapsed() < 5000)
+                QThread::msleep(5);
+            // No sign tells that the other thread has reached the permit: give it time to.
             QThread::msleep(60);
             --inside;
             return true;
@@ -125,6 +135,7 @@ private Q_SLOTS:
         Reports first_reports, second_reports;
         auto first = started(job, first_reports);
         auto second = started(job, second_reports);
+        started_both = true;
         QVERIFY(first->wait(5000));
         QVERIFY(second->wait(5000));
         QCOMPARE(most.load(), 1);

@@ -40,6 +40,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         QVERIFY(fixture.waitForEvents(2));
         QTest::mouseClick(window->ui->fakeLabel, Qt::LeftButton);
+        // An event would be sent at once; no sign tells when the server would have it.
         QTest::qWait(100);
         QCOMPARE(fixture.eventNames().size(), 2);
         QVERIFY(window->isVisible());
