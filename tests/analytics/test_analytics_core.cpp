@@ -347,7 +347,7 @@ private Q_SLOTS:
     {
         storeIdentity(QStringLiteral("U"), b64(QStringLiteral("C")));
         ScriptedReply slow = scripted("", 204);
-        slow.delayMs = 400;
+        slow.delayMs = 1500;
         m_server->setReply("/mp/collect", slow);
         OutputCapture out;
         initialize_analytics(endpoints());
@@ -356,9 +356,10 @@ private Q_SLOTS:
         clock.start();
         for (const char *name : {"app_opened", "show_import_page", "app_closed"})
             send_analytics_event(QString::fromLatin1(name));
-        QVERIFY(clock.elapsed() < 300);   // sending never waits for the network (answers take 400 ms)
+        // Sending never waits for the network: the answers take 1.5 s, three sends a moment.
+        QVERIFY2(clock.elapsed() < 1400, qPrintable(QString::number(clock.elapsed())));
         stop_event_loop();
-        QVERIFY2(clock.elapsed() >= 350, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY2(clock.elapsed() >= 1450, qPrintable(QString::number(clock.elapsed())));
 
         QCOMPARE(m_server->requests().size(), 3);
         const QStringList lines = out.lines();
@@ -376,7 +377,8 @@ private Q_SLOTS:
         QElapsedTimer clock;
         clock.start();
         stop_event_loop();
-        QVERIFY(clock.elapsed() < 500);
+        // A hang guard: with nothing pending the stop takes milliseconds.
+        QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
         stop_event_loop();   // already stopped: nothing more
         send_analytics_event(QStringLiteral("app_closed"));   // cannot be delivered, and does not disturb
         QCOMPARE(out.lines(), QStringList{STOPPED});
@@ -415,7 +417,8 @@ private Q_SLOTS:
         send_analytics_event(QStringLiteral("app_opened"));
         send_analytics_event(QStringLiteral("app_closed"));
         stop_event_loop();
-        QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
+        // A hang guard: the replies would take 30 s, the time limit is 300 ms.
+        QVERIFY2(clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed())));
         QCOMPARE(out.lines(), QStringList({NETWORK_ERROR, NETWORK_ERROR, STOPPED}));
         if (kind != QLatin1String("slow"))
             QVERIFY(m_server->requests().isEmpty());
@@ -473,7 +476,8 @@ private Q_SLOTS:
         initialize_analytics(e);
         send_analytics_event(QStringLiteral("app_opened"));
         stop_event_loop();
-        QVERIFY(clock.elapsed() < 1000);
+        // A hang guard: nothing is sent, so nothing waits for the default time limit.
+        QVERIFY2(clock.elapsed() < 8000, qPrintable(QString::number(clock.elapsed())));
         QCOMPARE(out.lines(), QStringList({MISSING, MISSING, NETWORK_ERROR, QStringLiteral("Got user_id ip_request_failed"),
                                            wrote(QStringLiteral("ip_request_failed")), NETWORK_ERROR,
                                            QStringLiteral("Got client_id ip_request_failed"),

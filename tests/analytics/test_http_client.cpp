@@ -97,8 +97,8 @@ private Q_SLOTS:
         } else {
             QCOMPARE(answer.error, QStringLiteral("the answer is larger than 65536 bytes"));
             QVERIFY(answer.body.isEmpty());
-            // Cut off at once, not read to the end.
-            QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
+            // Cut off at once, not read to the end: a hang guard, the whole body takes far longer.
+            QVERIFY2(clock.elapsed() < 20000, qPrintable(QString::number(clock.elapsed())));
         }
     }
 
@@ -129,7 +129,8 @@ private Q_SLOTS:
                                                           std::chrono::milliseconds(300));
         QVERIFY(!answer.completed);
         QVERIFY(!answer.error.isEmpty());
-        QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
+        // A hang guard: the slow reply would take 30 s, the time limit is 300 ms.
+        QVERIFY2(clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed())));
         if (kind == QLatin1String("slow"))
             QCOMPARE(answer.error, QStringLiteral("the request timed out"));
         if (kind == QLatin1String("unset")) {

@@ -337,8 +337,7 @@ private:
             QVERIFY2(box.size() == 1, qPrintable(QStringLiteral("No update offer. ") + programReport()));
             QCOMPARE(xdotool({QStringLiteral("getwindowname"), box.constFirst()}).output,
                      QStringLiteral("Обновление доступно"));
-            xdotool({QStringLiteral("windowfocus"), box.constFirst()});
-            QTest::qWait(200);
+            QVERIFY(xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), box.constFirst()}).ok);
             QVERIFY(xdotool({QStringLiteral("key"), m_answerUpdateOffer}).ok);
             if (m_answerUpdateOffer == u"alt+y")
                 return;
@@ -363,8 +362,7 @@ private:
         QVERIFY(clickAt(m_window, controlCentre({m_size}, [](Ui_MainWindow &ui) { return ui.onBeginningImportPhotosButton; })));
         const QString dialog = waitForSecondWindow();
         QVERIFY2(!dialog.isEmpty(), "no file dialog");
-        xdotool({QStringLiteral("windowfocus"), dialog});
-        QTest::qWait(200);
+        QVERIFY(xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), dialog}).ok);
         QVERIFY(xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), m_photo}, 30000).ok);
         const QString window = m_window;
         const auto dialogGone = [window](const QStringList &w) { return w == QStringList{window}; };
@@ -434,7 +432,8 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(windowSize(m_window).height() > before.height(), 5000);
         QCOMPARE(windowSize(m_window).width(), before.width());
 
-        // A picture of the window after the batch, kept in the build folder.
+        // A picture of the window after the batch, kept in the build folder; nothing tells when the
+        // last repaint has reached the server, so it is given a moment.
         QTest::qWait(300);
         const QString shot = QStringLiteral(GLIMMERANE_ARTEFACT_DIR "/end_to_end_xvfb_after_batch.png");
         QFile::remove(shot);
@@ -559,7 +558,7 @@ private Q_SLOTS:
 
         // The editor may cover part of the main window; bring that to the front first.
         xdotool({QStringLiteral("windowraise"), m_window});
-        QTest::qWait(200);
+        QTest::qWait(200);   // nothing tells when the server has restacked
         DRIVE(closeWithTheTitleBarButton());
         QCOMPARE(eventNames().constLast(), QStringLiteral("app_closed"));
     }

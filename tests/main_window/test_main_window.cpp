@@ -261,15 +261,18 @@ private Q_SLOTS:
             window->show();
             QVERIFY(QTest::qWaitForWindowExposed(window.get()));
             window->resize(1400, 800);
-            QTest::qWait(50);
+            QTRY_COMPARE(window->size(), QSize(1400, 800));
             window->resize(900, 600);
-            QTest::qWait(50);
+            QTRY_COMPARE(window->size(), QSize(900, 600));
+            // With no window manager on this server nothing answers a maximise, so there is no
+            // sign to wait for: the event loop runs a moment for what Qt does itself.
             window->toggle_window_size();
             QTest::qWait(50);
             window->toggle_window_size();
             QTest::qWait(50);
             closeQuietly(*window);
-            QTest::qWait(50);
+            QTRY_VERIFY(!window->isVisible());
+            QCoreApplication::processEvents();
         }
         qInstallMessageHandler(gPreviousHandler);
         QVERIFY2(gWarnings.isEmpty(), qPrintable(gWarnings.join(QLatin1Char('\n'))));
@@ -548,9 +551,13 @@ private Q_SLOTS:
         WindowTestFixture fixture;
         std::unique_ptr<MainWindow> window = fixture.makeWindow();
         std::atomic_bool ended{false};
-        auto job = [&ended](const QString &, const QString &, const QString &, const ProcessingSettings &,
-                            const StopCallback &) {
-            QThread::msleep(300);
+        std::atomic_bool closed{false};
+        // The job ends only once the window has been closed, so the release meets it running.
+        auto job = [&ended, &closed](const QString &, const QString &, const QString &, const ProcessingSettings &,
+                                     const StopCallback &) {
+            while (!closed)
+                QThread::msleep(5);
+            QThread::msleep(100);
             ended = true;
             return true;
         };
@@ -558,6 +565,8 @@ private Q_SLOTS:
         window->workers.append(worker);
         worker->start();
         closeQuietly(*window);
+        closed = true;
+        QVERIFY(worker->isRunning());
         worker.reset();
         window.reset();
         QVERIFY(ended);

@@ -50,7 +50,7 @@ struct Environment
     QStringList events_since(int from, int expected)
     {
         fixture.waitForEvents(from + expected);
-        QTest::qWait(150);
+        QTest::qWait(150);   // no sign shows that no further event is on its way
         return sorted(fixture.eventNames().mid(from));
     }
 

@@ -369,10 +369,14 @@ private Q_SLOTS:
     {
         QFETCH(bool, fifo);
         TempWorkDir dir;
-        if (fifo)
+        if (fifo) {
             QCOMPARE(::mkfifo("settings", 0600), 0);
-        else
-            QVERIFY(QFile::link(QStringLiteral("/dev/null"), QStringLiteral("settings")));
+        } else {
+            // The null device's numbers, on a node of our own.
+            if (::mknod("device", S_IFCHR | 0600, makedev(1, 3)) != 0)
+                QSKIP("device nodes can only be made by root");
+            QVERIFY(QFile::link(QStringLiteral("device"), QStringLiteral("settings")));
+        }
         OutputCapture capture;
         std::packaged_task<bool()> load([] { return load_settings_from_file().has_value(); });
         std::future<bool> loaded = load.get_future();

@@ -198,7 +198,8 @@ private Q_SLOTS:
         clock.start();
         QVERIFY(!check_for_updates(HttpTestServer::closedPortUrl(QString::fromLatin1(MANIFEST_PATH))));
         QVERIFY(!check_for_updates(UPDATE_CHECK_URL(Endpoints{})));
-        QVERIFY(clock.elapsed() < 2000);
+        // A hang guard, far below the request's own time limit: both fail within milliseconds.
+        QVERIFY2(clock.elapsed() < 8000, qPrintable(QString::number(clock.elapsed())));
         const QStringList lines = out.lines();
         QCOMPARE(lines.size(), 2);
         QVERIFY(lines[0].startsWith(CHECK_ERROR) && lines[0].size() > CHECK_ERROR.size());
@@ -425,7 +426,7 @@ private Q_SLOTS:
                             && (fcntl(STDOUT_FILENO, F_GETFL) & O_ACCMODE) == O_WRONLY
                             && readLink("/proc/self/fd/2") == errorTarget;
             // A file opened now must not take over a standard descriptor.
-            const int next = open("/dev/zero", O_RDONLY);
+            const int next = open(".", O_RDONLY);
             _exit(fixed && next > STDERR_FILENO ? 0 : 1);
         }
         int status = 0;

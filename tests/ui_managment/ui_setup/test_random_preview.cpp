@@ -283,7 +283,7 @@ private Q_SLOTS:
         QVERIFY(w.workers.contains(worker));
         QVERIFY(!worker->isRunning());
 
-        QTest::qWait(200);   // the stopped job's report
+        QCoreApplication::sendPostedEvents();   // the ended job's report is posted: deliver it
         QVERIFY(idle());
         QVERIFY(!w.ui->tabWidget->isTabEnabled(1));
         QCOMPARE(w.ui->tabWidget->currentIndex(), 0);
@@ -318,7 +318,7 @@ private Q_SLOTS:
         preview().toggle_random_parameters_and_preview();
         QVERIFY(preview_runs());
         QTRY_VERIFY_WITH_TIMEOUT(idle(), 20000);
-        QTest::qWait(50);
+        QCoreApplication::sendPostedEvents();
 
         QCOMPARE(preview().after_preview_pixmap.cacheKey(), shown);
         QCOMPARE(w.ui->tabWidget->currentIndex(), 0);
@@ -340,7 +340,7 @@ private Q_SLOTS:
         QVERIFY(preview_runs());
 
         QVERIFY(wait_hanging());
-        QTest::qWait(100);
+        QCoreApplication::sendPostedEvents();   // the first job's late report
         QVERIFY(preview_runs());
         QVERIFY(!w.ui->tabWidget->isTabEnabled(1));
         QVERIFY(preview().after_preview_pixmap.isNull());
@@ -362,7 +362,7 @@ private Q_SLOTS:
         QVERIFY(preview_runs());
         preview().toggle_random_parameters_and_preview();
         QVERIFY(idle());
-        QTest::qWait(100);
+        QCoreApplication::sendPostedEvents();   // the stopped preview's report
 
         w.toggle_batch_uniqueization();
         QVERIFY(w.batchUniqueizationProcessing);
@@ -586,7 +586,7 @@ private Q_SLOTS:
             w.page_manager->show_saving_parametrs_page();
         QTRY_VERIFY(button->isVisible());
         QToolTip::hideText();
-        QTest::qWait(100);
+        QTRY_VERIFY(!QToolTip::isVisible());
 
         // A click of the real pointer, as a user makes it.
         const QPoint at = button->mapTo(&w, button->rect().center());
@@ -597,7 +597,7 @@ private Q_SLOTS:
                                     QStringLiteral("click"), QStringLiteral("1")}),
                  0);
         QTRY_VERIFY(QToolTip::isVisible());
-        QTest::qWait(1000);
+        QTest::qWait(1000);   // what the user sees a second later: there is no sign to wait for
         QVERIFY(QToolTip::isVisible());
         QVERIFY2(QToolTip::text().startsWith(message), qPrintable(QToolTip::text()));
         if (message == NOT_SAVED)
@@ -624,7 +624,7 @@ private Q_SLOTS:
         QVERIFY(w.batchUniqueizationProcessing);
 
         QVERIFY(wait_hanging());
-        QTest::qWait(100);
+        QCoreApplication::sendPostedEvents();   // the stopped preview's report
         QVERIFY(w.batchUniqueizationProcessing);
         QVERIFY(w.ffmpegIsBusy);
         preview().toggle_random_parameters_and_preview();
