@@ -2,7 +2,6 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDeadlineTimer>
-#include <QtCore/QRandomGenerator>
 #include <QtCore/QStandardPaths>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QThread>
@@ -16,59 +15,26 @@ XvfbDisplay::XvfbDisplay()
         m_error = QStringLiteral("Xvfb or xdotool is not installed");
         return;
     }
-    // Not the lowest free number, which -displayfd alone would take: the server of a test that
-    // has just ended may still hold it while it shuts down, and unlinks the socket of a new
-    // server on that number as it goes, so the program started next cannot connect. A number
-    // drawn from a wide range is almost never one that another test has just given up.
-    for (int attempt = 0; attempt < 10 && m_display.isEmpty(); ++attempt) {
-        const int number = QRandomGenerator::global()->bounded(100, 30000);
-        if (start(xvfb, number) && !reachable()) {
-            m_error = QStringLiteral("the display %1 takes no client").arg(m_display);
-            m_display.clear();
-        }
-        if (m_display.isEmpty())
-            stop();
-    }
-    if (!m_display.isEmpty())
-        m_error.clear();
-}
-
-bool XvfbDisplay::start(const QString &xvfb, int number)
-{
     m_server = std::make_unique<QProcess>();
     m_server->setProcessChannelMode(QProcess::SeparateChannels);
-    // -displayfd: the server writes its number to standard output once it takes clients; a
-    // number in use ends it at once.
-    const QString display = QLatin1Char(':') + QString::number(number);
-    m_server->start(xvfb, {display, QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                           QStringLiteral("0"), QStringLiteral("1600x1000x24"), QStringLiteral("-dpi"),
-                           QStringLiteral("96"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-    QByteArray ready;
+    // -displayfd: the server chooses a free display and writes its number to standard output.
+    // -noreset: by default the server resets whenever its last client leaves, and refuses
+    // connections while it does; every xdotool run is such a client, so a program started just
+    // then failed to open the display and ended at once.
+    m_server->start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-noreset"),
+                           QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1600x1000x24"),
+                           QStringLiteral("-dpi"), QStringLiteral("96"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+    QByteArray number;
     const QDeadlineTimer deadline(15000);
-    while (!ready.contains('\n') && !deadline.hasExpired() && m_server->state() != QProcess::NotRunning) {
+    while (!number.contains('\n') && !deadline.hasExpired() && m_server->state() != QProcess::NotRunning) {
         m_server->waitForReadyRead(100);
-        ready += m_server->readAllStandardOutput();
+        number += m_server->readAllStandardOutput();
     }
-    if (!ready.contains('\n')) {
-        m_error = QStringLiteral("Xvfb did not start on %1: ").arg(display)
-            + QString::fromLocal8Bit(m_server->readAllStandardError());
-        return false;
+    if (!number.contains('\n')) {
+        m_error = QStringLiteral("Xvfb did not start: ") + QString::fromLocal8Bit(m_server->readAllStandardError());
+        return;
     }
-    m_display = display;
-    return true;
-}
-
-bool XvfbDisplay::reachable() const
-{
-    const QDeadlineTimer deadline(10000);
-    do {
-        bool ok = false;
-        runTool(QStringLiteral("xdotool"), {QStringLiteral("getdisplaygeometry")}, &ok);
-        if (ok)
-            return true;
-        QThread::msleep(100);
-    } while (!deadline.hasExpired() && m_server->state() == QProcess::Running);
-    return false;
+    m_display = QLatin1Char(':') + QString::fromLatin1(number.trimmed());
 }
 
 void XvfbDisplay::stop()

@@ -12,7 +12,7 @@
 namespace test_support {
 
 // An X server of the test's own (Xvfb), for tests in which a real window system matters: a program's
-// window being mapped, clicks sent from outside.
+// window being mapped, clicks sent from outside. The server picks its own free display number.
 class XvfbDisplay
 {
 public:
@@ -50,8 +50,6 @@ public:
     QString report() const;
 
 private:
-    bool start(const QString &xvfb, int number);
-    bool reachable() const;
     void stop();
 
     std::unique_ptr<QProcess> m_server;
