@@ -365,9 +365,6 @@ private Q_SLOTS:
         QCOMPARE(own.size(), 1);
         QCOMPARE(ownFolders(), QStringList());
 
-        // The pointer still rests where the first window's button is: a synchronous move there
-        // would wait for a motion that never comes.
-        m_display->runTool(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("0"), QStringLiteral("0")});
         for (int attempt = 0; attempt < 5 && !first.waitForFinished(attempt == 0 ? 0 : 3000); ++attempt)
             m_display->click(firstWindow, m_exitButton);
         QCOMPARE(first.state(), QProcess::NotRunning);

@@ -130,9 +130,11 @@ QString XvfbDisplay::waitForWindow(qint64 pid, int timeoutMs) const
 
 bool XvfbDisplay::click(const QString &windowId, const QPoint &pos) const
 {
+    // No --sync: it waits for a motion, which never comes when the pointer is there already. One
+    // connection's requests are handled in order, so the click lands where the move put it.
     bool ok = false;
     runTool(QStringLiteral("xdotool"),
-            {QStringLiteral("mousemove"), QStringLiteral("--sync"), QStringLiteral("--window"), windowId,
+            {QStringLiteral("mousemove"), QStringLiteral("--window"), windowId,
              QString::number(pos.x()), QString::number(pos.y()), QStringLiteral("click"), QStringLiteral("1")},
             &ok);
     return ok;
