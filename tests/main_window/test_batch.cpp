@@ -464,7 +464,7 @@ private Q_SLOTS:
     void copyThatIsNoPictureReadsError_data()
     {
         QTest::addColumn<QByteArray>("write");
-        QTest::newRow("garbage") << QByteArray("head -c 20000 /dev/urandom > \"$out\"");
+        QTest::newRow("garbage") << QByteArray("yes no-picture | head -c 20000 > \"$out\"");
         QTest::newRow("the first 1000 bytes of a JPEG") << QByteArray("head -c 1000 \"$3\" > \"$out\"");
     }
 

@@ -197,7 +197,7 @@ private Q_SLOTS:
         QTest::newRow("whole JPEG") << "in.jpg" << "out.jpg" << out + "cp \"$3\" \"$out\"" << none << QString();
         QTest::newRow("whole PNG") << "in.png" << "out.png" << out + "cp \"$3\" \"$out\"" << none << QString();
         QTest::newRow("whole WebP") << "in.webp" << "out.webp" << out + "cp \"$3\" \"$out\"" << none << QString();
-        QTest::newRow("garbage") << "in.jpg" << "out.jpg" << out + "head -c 20000 /dev/urandom > \"$out\""
+        QTest::newRow("garbage") << "in.jpg" << "out.jpg" << out + "yes no-picture | head -c 20000 > \"$out\""
                                  << not_a_picture << QString();
         QTest::newRow("JPEG cut short") << "in.jpg" << "out.jpg" << out + "head -c 1000 \"$3\" > \"$out\""
                                         << not_a_picture << QString();
