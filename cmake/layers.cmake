@@ -1,10 +1,11 @@
 # glimmerane_check_layers()
 # Every target defined in the calling folder and the folders below is a layer of its own: the
-# program's libraries, the program, each test helper library, test and benchmark. Writes which
-# layer each of our files belongs to, which layers each layer may include and the include roots
-# (the layers' include folders inside the project), and adds a step that every layer waits for:
-# it fails the build when a file includes a header of a layer that its own layer does not link.
-# What a layer may include follows from its links.
+# program's libraries, the program, each test helper library, test and benchmark. Writes the
+# layers each of our files belongs to (a helper header may be listed by several tests), which
+# layers each layer may include and the include roots (the layers' include folders inside the
+# project), and adds a step that every layer waits for: it fails the build when a file includes a
+# header of a layer that its own layer does not link. What a layer may include follows from its
+# links.
 
 set(_glimmerane_check_script ${CMAKE_CURRENT_LIST_DIR}/check_layers.cmake)
 
