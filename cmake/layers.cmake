@@ -1,10 +1,31 @@
-# glimmerane_check_layers(ROOTS <include roots>...)
-# Writes which layer each of our files belongs to and which layers each layer may include, and
-# adds a step that every layer waits for: it fails the build when a file includes a header of a
-# layer that its own layer does not link. The layers are the targets gathered in the global
-# property GLIMMERANE_CHECKED_TARGETS; what a layer may include follows from its links.
+# glimmerane_check_layers()
+# Every target defined in the calling folder and the folders below is a layer of its own: the
+# program's libraries, the program, each test helper library, test and benchmark. Writes the
+# layers each of our files belongs to (a helper header may be listed by several tests), which
+# layers each layer may include and the include roots (the layers' include folders inside the
+# project), and adds a step that every layer waits for: it fails the build when a file includes a
+# header of a layer that its own layer does not link. What a layer may include follows from its
+# links.
 
 set(_glimmerane_check_script ${CMAKE_CURRENT_LIST_DIR}/check_layers.cmake)
+
+# All targets but custom ones, defined in `dir` and the folders below it.
+function(_glimmerane_targets_below dir out)
+    get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+    set(found)
+    foreach(target IN LISTS targets)
+        get_target_property(type ${target} TYPE)
+        if(NOT type STREQUAL "UTILITY")
+            list(APPEND found ${target})
+        endif()
+    endforeach()
+    get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+    foreach(subdir IN LISTS subdirs)
+        _glimmerane_targets_below(${subdir} below)
+        list(APPEND found ${below})
+    endforeach()
+    set(${out} ${found} PARENT_SCOPE)
+endfunction()
 
 # All layers that `target` links, directly or through other layers, and itself.
 function(_glimmerane_reachable_layers target layers out)
@@ -26,14 +47,23 @@ function(_glimmerane_reachable_layers target layers out)
 endfunction()
 
 function(glimmerane_check_layers)
-    cmake_parse_arguments(PARSE_ARGV 0 ARG "" "" "ROOTS")
-    get_property(layers GLOBAL PROPERTY GLIMMERANE_CHECKED_TARGETS)
-    set(rules "# Written by the build: the layer of each file and what each layer may include.\n")
-    string(APPEND rules "set(ROOTS \"${ARG_ROOTS}\")\n")
+    _glimmerane_targets_below(${CMAKE_CURRENT_SOURCE_DIR} layers)
+    set(rules "# Written by the build: the layers of each file and what each layer may include.\n")
+    set(roots)
     set(all_sources)
     foreach(layer IN LISTS layers)
         _glimmerane_reachable_layers(${layer} "${layers}" allowed)
         string(APPEND rules "set(ALLOWED_${layer} \"${allowed}\")\n")
+        get_target_property(include_dirs ${layer} INCLUDE_DIRECTORIES)
+        get_target_property(interface_include_dirs ${layer} INTERFACE_INCLUDE_DIRECTORIES)
+        foreach(dir IN LISTS include_dirs interface_include_dirs)
+            cmake_path(NORMAL_PATH dir)
+            cmake_path(IS_PREFIX CMAKE_SOURCE_DIR "${dir}" in_source)
+            cmake_path(IS_PREFIX CMAKE_BINARY_DIR "${dir}" in_build)
+            if(in_source OR in_build)
+                list(APPEND roots ${dir})
+            endif()
+        endforeach()
         get_target_property(sources ${layer} SOURCES)
         get_target_property(source_dir ${layer} SOURCE_DIR)
         foreach(source IN LISTS sources)
@@ -41,10 +71,13 @@ function(glimmerane_check_layers)
                 continue()
             endif()
             cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${source_dir} NORMALIZE OUTPUT_VARIABLE path)
-            string(APPEND rules "list(APPEND FILES \"${path}\")\nlist(APPEND FILE_LAYERS ${layer})\n")
+            string(APPEND rules "list(APPEND \"LAYERS_${path}\" ${layer})\n")
             list(APPEND all_sources ${path})
         endforeach()
     endforeach()
+    list(REMOVE_DUPLICATES roots)
+    list(REMOVE_DUPLICATES all_sources)
+    string(APPEND rules "set(ROOTS \"${roots}\")\nset(FILES \"${all_sources}\")\n")
     set(rules_file ${CMAKE_CURRENT_BINARY_DIR}/layer_rules.cmake)
     file(WRITE ${rules_file} "${rules}")
 
