@@ -466,8 +466,8 @@ JobOutcome write_copy(const QString &input_file, const QString &output_file, con
                                        : QStringLiteral("crashed");
             report(QStringLiteral("\nffmpeg %1: %2").arg(status, QString::fromUtf8(lines.last_line())));
             output.remove_if_written();
-            if (const std::optional<int> signal = ending_signal(ffmpeg))
-                return {JobFailure::ffmpeg_signalled, QString::number(*signal)};
+            if (const std::optional<int> number = ending_signal(ffmpeg))
+                return {JobFailure::ffmpeg_signalled, QString::number(*number)};
             return failure_of(input_file, output_file, error_line);
         }
         if (!has_content(output_file)) {
