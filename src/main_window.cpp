@@ -140,20 +140,25 @@ void MainWindow::end_running_jobs()
     const bool in_time = std::all_of(running.cbegin(), running.cend(), [&deadline](const std::shared_ptr<Worker> &worker) {
         return !worker || worker->wait(deadline);
     });
-    if (in_time)
-        return;
-    // A copy that never ends (ffmpeg hangs) must not keep the process alive: stop it as a cancel
-    // does, which ends ffmpeg and removes what it had written.
-    print_line(QStringLiteral("The job still running at the close did not end in time and was stopped."));
-    cancel_requested = true;
-    for (const std::shared_ptr<Worker> &worker : std::as_const(running)) {
-        if (worker)
-            worker->stop();
+    if (!in_time) {
+        // A copy that never ends (ffmpeg hangs) must not keep the process alive: stop it as a cancel
+        // does, which ends ffmpeg and removes what it had written.
+        print_line(QStringLiteral("The job still running at the close did not end in time and was stopped."));
+        cancel_requested = true;
+        for (const std::shared_ptr<Worker> &worker : std::as_const(running)) {
+            if (worker)
+                worker->stop();
+        }
+        for (const std::shared_ptr<Worker> &worker : std::as_const(running)) {
+            if (worker)
+                worker->wait();
+        }
     }
-    for (const std::shared_ptr<Worker> &worker : std::as_const(running)) {
-        if (worker)
-            worker->wait();
-    }
+    // No report of the batch is handled any more, so nothing else takes away the folders it made
+    // and left empty. Innermost first; rmdir takes only an empty folder.
+    for (auto folder = batch_created_folders.crbegin(); folder != batch_created_folders.crend(); ++folder)
+        QDir().rmdir(*folder);
+    batch_created_folders.clear();
 }
 
 void MainWindow::setup_ui_elements()

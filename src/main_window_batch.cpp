@@ -60,6 +60,8 @@ QString failure_reason(const JobOutcome &outcome)
         if (!outcome.detail.isEmpty())
             return text("Ошибка ffmpeg: ") + outcome.detail;
         break;
+    case JobFailure::ffmpeg_signalled:
+        return text("ffmpeg завершился по сигналу ") + outcome.detail;
     case JobFailure::not_a_picture:
         return text("ffmpeg записал файл, который не читается как изображение; файл удалён");
     case JobFailure::stopped:

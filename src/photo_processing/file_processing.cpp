@@ -11,11 +11,13 @@
 #include <QtCore/QProcess>
 #include <QtCore/QStandardPaths>
 #include <QtCore/QtEndian>
+#include <QtGui/QImage>
 #include <QtGui/QImageReader>
 
 #include <algorithm>
 #include <exception>
 #include <filesystem>
+#include <iterator>
 #include <system_error>
 #include <utility>
 
@@ -124,9 +126,11 @@ void wait_draining(QProcess &ffmpeg) noexcept
     }
 }
 
-// The last line of ffmpeg's error stream that can tell what went wrong: progress, statistics,
-// indented details and the closing "Conversion failed!" are passed over, and the "[muxer @ 0x...]"
-// prefix is dropped.
+// The line of ffmpeg's error stream that tells best what went wrong. ffmpeg names the cause
+// first and then sums it up ("Error marking filters as finished", "Conversion failed!"), so the
+// first line that names a cause wins, then the first that says something failed, then the last
+// other diagnostic. Progress, headers, indented details and the summing-up lines never count,
+// and the "[muxer @ 0x...]" prefixes are dropped.
 class ErrorLine
 {
 public:
@@ -134,26 +138,81 @@ public:
     {
         if (raw.isEmpty() || raw.front() == ' ' || raw.front() == '\t')
             return;
-        const QByteArray line = raw.trimmed();
-        for (const char *noise : {"frame=", "size=", "video:", "Conversion failed!", "Press [q]"}) {
-            if (line.startsWith(noise))
-                return;
+        const QByteArray line = without_context(raw.trimmed());
+        if (line.isEmpty() || passed_over(line))
+            return;
+        if (names_cause(line)) {
+            if (m_cause.isEmpty())
+                m_cause = line;
+        } else if (says_failed(line)) {
+            if (m_failure.isEmpty())
+                m_failure = line;
+        } else {
+            m_other = line;
         }
-        if (!line.isEmpty())
-            m_line = line;
     }
 
     QString text() const
     {
-        QByteArray line = m_line;
-        const qsizetype close = line.indexOf("] ");
-        if (line.startsWith('[') && close > 0 && line.left(close).contains(" @ "))
-            line = line.mid(close + 2);
-        return QString::fromUtf8(line);
+        return QString::fromUtf8(!m_cause.isEmpty() ? m_cause : !m_failure.isEmpty() ? m_failure : m_other);
     }
 
 private:
-    QByteArray m_line;
+    static QByteArray without_context(QByteArray line)
+    {
+        for (;;) {
+            const qsizetype close = line.indexOf("] ");
+            if (!line.startsWith('[') || close < 0 || !line.left(close).contains(" @ "))
+                return line;
+            line = line.mid(close + 2).trimmed();
+        }
+    }
+
+    static bool passed_over(const QByteArray &line)
+    {
+        static const char *const prefixes[] = {
+            // progress and headers
+            "frame=", "size=", "video:", "Press [q]", "Input #", "Output #", "Stream mapping:", "ffmpeg version",
+            "Consider increasing",
+            // what sums up an error named before
+            "Conversion failed!", "Error marking filters as finished", "Cannot determine format of input stream",
+            "Error initializing complex filters", "Error initializing output stream", "Error opening output file",
+            "Error opening filters", "Error reinitializing filters", "Error while filtering",
+            "Error while processing the decoded data", "Error while opening encoder",
+            "Failed to inject frame into filter network", "Nothing was written into output file", "Exiting normally",
+            "Finishing stream",
+        };
+        return std::any_of(std::begin(prefixes), std::end(prefixes),
+                           [&line](const char *prefix) { return line.startsWith(prefix); });
+    }
+
+    // Ends with a cause: data that cannot be read, a file that is not there or cannot be written.
+    static bool names_cause(const QByteArray &line)
+    {
+        static const char *const causes[] = {
+            "Invalid data found when processing input", "No such file or directory", "Permission denied",
+            "No space left on device", "Read-only file system", "Disk quota exceeded", "File too large",
+            "Is a directory", "Not a directory", "Too many open files", "Cannot allocate memory",
+            "Operation not permitted",
+        };
+        return std::any_of(std::begin(causes), std::end(causes),
+                           [&line](const char *cause) { return line.endsWith(cause); });
+    }
+
+    static bool says_failed(const QByteArray &line)
+    {
+        static const char *const words[] = {
+            "error", "fail", "invalid", "could not", "cannot", "can't", "unable", "no such", "not found",
+            "does not", "unsupported", "not supported", "matches no", "too large",
+        };
+        const QByteArray lower = line.toLower();
+        return std::any_of(std::begin(words), std::end(words),
+                           [&lower](const char *word) { return lower.contains(word); });
+    }
+
+    QByteArray m_cause;
+    QByteArray m_failure;
+    QByteArray m_other;
 };
 
 enum class RunEnd { ended, stopped };
@@ -228,14 +287,73 @@ bool ends_whole(const QString &path, const QByteArray &format)
     return true;
 }
 
+// The picture format a file's first bytes name, by Qt's name for it; empty when none is known.
+QByteArray format_by_magic(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray head = file.read(12);
+    if (head.startsWith("\xFF\xD8\xFF"))
+        return "jpeg";
+    if (head.startsWith("\x89PNG\r\n\x1A\n"))
+        return "png";
+    if (head.startsWith("GIF87a") || head.startsWith("GIF89a"))
+        return "gif";
+    if (head.startsWith("RIFF") && head.mid(8, 4) == "WEBP")
+        return "webp";
+    if (head.startsWith("BM"))
+        return "bmp";
+    if (head.startsWith(QByteArrayView("II*\0", 4)) || head.startsWith(QByteArrayView("MM\0*", 4)))
+        return "tiff";
+    return {};
+}
+
+bool qt_reads(const QByteArray &format)
+{
+    return QImageReader::supportedImageFormats().contains(format);
+}
+
+// Whether this Qt build has a reader for the format the copy was asked in. A copy without an
+// extension takes the photo's format, which Qt itself told.
+bool qt_reads_named_format(const QString &path)
+{
+    const QString extension = split_file_name(path_file_name(path)).extension;
+    return extension.size() <= 1 || qt_reads(extension.mid(1).toLower().toLatin1());
+}
+
 // A known format, a valid size and the whole file there: cheap enough to run on every copy.
+// Where this Qt build has no reader for the copy's format (a Qt without its WebP plugin), only the
+// end mark of the format its first bytes name is checked, and a copy that nothing here can judge
+// is kept.
 bool reads_as_picture(const QString &path)
 {
     QImageReader reader(path);
     reader.setDecideFormatFromContent(true);
-    if (!reader.canRead() || !reader.size().isValid())
+    if (reader.canRead())
+        return reader.size().isValid() && ends_whole(path, reader.format());
+    const QByteArray format = format_by_magic(path);
+    if (format.isEmpty())
+        return !qt_reads_named_format(path);
+    return !qt_reads(format) && ends_whole(path, format);
+}
+
+// Whether the program's own reader is sure that the photo cannot be decoded. A format this Qt
+// build has no reader for proves nothing, nor does a photo larger than the reader takes in: only
+// ffmpeg can tell about those.
+bool photo_undecodable(const QString &path)
+{
+    QImageReader reader(path);
+    reader.setDecideFormatFromContent(true);
+    if (!reader.canRead()) {
+        const QByteArray format = format_by_magic(path);
+        return format.isEmpty() || qt_reads(format);
+    }
+    const QSize size = reader.size();
+    const qint64 limit_bytes = qint64(QImageReader::allocationLimit()) << 20;
+    if (size.isValid() && limit_bytes > 0 && qint64(size.width()) * size.height() * 4 > limit_bytes)
         return false;
-    return ends_whole(path, reader.format());
+    return reader.read().isNull();
 }
 
 bool folder_writable(const QString &file_path)
@@ -247,11 +365,24 @@ bool folder_writable(const QString &file_path)
 // Why ffmpeg wrote nothing usable: what the user can mend comes before ffmpeg's own words.
 JobOutcome failure_of(const QString &input_file, const QString &output_file, const ErrorLine &error_line)
 {
-    if (!QFileInfo(input_file).isReadable())
+    if (!QFileInfo(input_file).isReadable() || photo_undecodable(input_file))
         return {JobFailure::photo_unreadable, input_file};
     if (!folder_writable(output_file))
         return {JobFailure::folder_unwritable, QFileInfo(output_file).absolutePath()};
     return {JobFailure::ffmpeg_failed, error_line.text()};
+}
+
+// The signal that ended ffmpeg, where the platform has signals.
+std::optional<int> ending_signal(const QProcess &ffmpeg)
+{
+#ifdef Q_OS_UNIX
+    // Qt keeps the signal's number as the exit code of a child that a signal ended.
+    if (ffmpeg.exitStatus() == QProcess::CrashExit && ffmpeg.exitCode() > 0)
+        return ffmpeg.exitCode();
+#else
+    Q_UNUSED(ffmpeg);
+#endif
+    return std::nullopt;
 }
 
 } // namespace
@@ -335,6 +466,8 @@ JobOutcome write_copy(const QString &input_file, const QString &output_file, con
                                        : QStringLiteral("crashed");
             report(QStringLiteral("\nffmpeg %1: %2").arg(status, QString::fromUtf8(lines.last_line())));
             output.remove_if_written();
+            if (const std::optional<int> number = ending_signal(ffmpeg))
+                return {JobFailure::ffmpeg_signalled, QString::number(*number)};
             return failure_of(input_file, output_file, error_line);
         }
         if (!has_content(output_file)) {

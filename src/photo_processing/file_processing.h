@@ -72,12 +72,13 @@ enum class JobFailure {
     ffmpeg_unavailable,
     folder_unwritable,
     ffmpeg_failed,
+    ffmpeg_signalled,
     not_a_picture,
     unexplained,
 };
 
-// A job's result and, when it failed, why. `detail` holds ffmpeg's last error line, or the text
-// of an error that ffmpeg did not report itself.
+// A job's result and, when it failed, why. `detail` holds ffmpeg's most telling error line, the
+// number of the signal that ended ffmpeg, or the text of an error that ffmpeg did not report itself.
 struct JobOutcome
 {
     // A job that only tells success from failure gives its truth value.

@@ -5,6 +5,8 @@
 
 #include <QtCore/QDateTime>
 #include <QtCore/QDir>
+#include <QtCore/QProcess>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QImageReader>
 #include <QtWidgets/QCheckBox>
@@ -14,6 +16,12 @@
 #include <QtWidgets/QSpinBox>
 #include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QTableWidget>
+
+#include <cerrno>
+#include <csignal>
+
+#include <sys/types.h>
+#include <unistd.h>
 
 using namespace window_fixture;
 
@@ -91,6 +99,53 @@ QStringList lines_of(const QString &path)
     if (!file.open(QIODevice::ReadOnly))
         return {};
     return QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
+}
+
+// A tmpfs of `kib` KiB mounted on `folder` while it lives, read-only or full on request; only root
+// can have one, and only where mounting is allowed.
+class TinyMount
+{
+public:
+    enum Kind { ReadOnly, Full };
+
+    TinyMount(const QString &folder, Kind kind)
+        : m_folder(folder)
+    {
+        if (::geteuid() != 0 || !QDir().mkpath(folder))
+            return;
+        const QString options = kind == ReadOnly ? QStringLiteral("size=64k,ro") : QStringLiteral("size=64k");
+        m_mounted = QProcess::execute(QStringLiteral("mount"),
+                                      {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"), options,
+                                       QStringLiteral("tmpfs"), folder}) == 0;
+        if (m_mounted && kind == Full) {
+            QFile filler(QDir(folder).filePath(QStringLiteral("filler")));
+            if (filler.open(QIODevice::WriteOnly)) {
+                const QByteArray block(4096, 'x');
+                while (filler.write(block) == block.size() && filler.flush()) {
+                }
+            }
+        }
+    }
+    ~TinyMount()
+    {
+        if (m_mounted)
+            QProcess::execute(QStringLiteral("umount"), {m_folder});
+    }
+    TinyMount(const TinyMount &) = delete;
+    TinyMount &operator=(const TinyMount &) = delete;
+
+    bool mounted() const { return m_mounted; }
+
+private:
+    QString m_folder;
+    bool m_mounted = false;
+};
+
+bool process_gone(const QByteArray &pid_text)
+{
+    bool ok = false;
+    const pid_t pid = pid_t(pid_text.trimmed().toInt(&ok));
+    return ok && pid > 0 && ::kill(pid, 0) == -1 && errno == ESRCH;
 }
 
 } // namespace
@@ -486,6 +541,65 @@ private Q_SLOTS:
         QCOMPARE(tip(w, 1, 1), QString());
     }
 
+    // The failed row's tip says why, not what ffmpeg said last: a photo that no reader decodes is
+    // blamed, ffmpeg's line that names the cause is quoted, and a signal that ended ffmpeg is named.
+    void failedRowTellsTheCause_data()
+    {
+        QTest::addColumn<QString>("cause");
+        QTest::addColumn<QByteArray>("ffmpeg");   // empty: the real one
+        QTest::addColumn<QString>("expected");    // a pattern for the whole tip
+        const QString photo_tip = QRegularExpression::escape(PHOTO_TIP);
+        QTest::newRow("text file named .jpg") << "text" << QByteArray() << photo_tip;
+        QTest::newRow("JPEG cut to 300 bytes") << "cut" << QByteArray() << photo_tip;
+        QTest::newRow("empty file") << "empty" << QByteArray() << photo_tip;
+        QTest::newRow("ffmpeg killed by a signal")
+            << "" << LAST_ARGUMENT + "echo \"Output #0, image2, to '$out':\" >&2\nkill -9 $$\n"
+            << QStringLiteral("ffmpeg завершился по сигналу 9");
+        QTest::newRow("generic line last")
+            << ""
+            << QByteArray("echo 'Input #0, image2, from x:' >&2\n"
+                          "echo '[image2 @ 0x55d4305a68c0] x.jpg: Invalid data found when processing input' >&2\n"
+                          "echo 'Cannot determine format of input stream 0:0 after EOF' >&2\n"
+                          "echo 'Error marking filters as finished' >&2; echo 'Conversion failed!' >&2; exit 1\n")
+            << QRegularExpression::escape(QStringLiteral("Ошибка ffmpeg: x.jpg: Invalid data found when processing input"));
+        QTest::newRow("read-only saving folder") << "read-only" << QByteArray() << QRegularExpression::escape(FOLDER_TIP);
+        QTest::newRow("full disk") << "full" << QByteArray() << QStringLiteral("Ошибка ffmpeg: .*No space left on device");
+    }
+
+    void failedRowTellsTheCause()
+    {
+        QFETCH(QString, cause);
+        QFETCH(QByteArray, ffmpeg);
+        QFETCH(QString, expected);
+        if (ffmpeg.isEmpty() && realFfmpeg().isEmpty())
+            QSKIP("ffmpeg is not installed");
+        if (!ffmpeg.isEmpty())
+            installFakeFfmpeg(ffmpeg);
+        MainWindow &w = prepared({QStringLiteral("a.jpg")}, 1);
+        const QString photo = path(QStringLiteral("a.jpg"));
+        QFile file(photo);
+        if (cause == u"text")
+            QVERIFY(!m_env->dir.writeFile(QStringLiteral("a.jpg"), "hello, I am text, not a photo\n").isEmpty());
+        else if (cause == u"cut")
+            QVERIFY(file.resize(300));
+        else if (cause == u"empty")
+            QVERIFY(file.resize(0));
+        std::optional<TinyMount> mount;
+        if (cause == u"read-only" || cause == u"full") {
+            mount.emplace(path(QStringLiteral("out")), cause == u"full" ? TinyMount::Full : TinyMount::ReadOnly);
+            if (!mount->mounted())
+                QSKIP("no small file system can be mounted here");
+        }
+        QVERIFY(run_batch(w));
+
+        QCOMPARE(rows(w), 1);
+        QCOMPARE(cell(w, 0, 1), FAILED);
+        const QString shown = tip(w, 0, 1);
+        QVERIFY2(QRegularExpression(QRegularExpression::anchoredPattern(expected)).match(shown).hasMatch(), qPrintable(shown));
+        QCOMPARE(cell(w, 0, 12), QString());
+        QVERIFY(!QFileInfo::exists(cell(w, 0, 0)));
+    }
+
     // Names ffmpeg or the file system refused: a copy is written, it decodes, in the photo's format.
     void awkwardNamesAreWritten_data()
     {
@@ -564,6 +678,33 @@ private Q_SLOTS:
         QCOMPARE(QFileInfo::exists(path(QStringLiteral("out"))), folderThere);
         if (folderThere)
             QVERIFY(QDir(path(QStringLiteral("out"))).isEmpty());
+    }
+
+    // The close's bound stops a copy that never ends; what it had written and the folders the batch
+    // made for it go, as after a cancel, and the saving folder that was there stays.
+    void closeBoundStopsAHangingCopyAndLeavesNoFolder()
+    {
+        struct ShortBound
+        {
+            ShortBound() { qputenv(JOB_TIME_LIMIT_AT_CLOSE_VARIABLE, "300"); }
+            ~ShortBound() { qunsetenv(JOB_TIME_LIMIT_AT_CLOSE_VARIABLE); }
+        } bound;
+        installFakeFfmpeg(LAST_ARGUMENT + "printf partial > \"$out\"\necho $$ > ffmpeg.pid\nexec sleep 600\n");
+        MainWindow &w = prepared({QStringLiteral("a.jpg")}, 2);
+        const QString saving = path(QStringLiteral("out"));
+        QVERIFY(QDir().mkpath(saving));
+        w.toggle_batch_uniqueization();
+        QTRY_VERIFY_WITH_TIMEOUT(!m_env->dir.readFile(QStringLiteral("ffmpeg.pid")).trimmed().isEmpty(), 20000);
+        const QString copy = cell(w, 0, 0);
+        QVERIFY2(QFileInfo(copy).isFile(), qPrintable(copy));
+
+        w.close();
+        // As at the program's end: the window is released once the event loop has returned.
+        m_env->window.reset();
+
+        QVERIFY(process_gone(m_env->dir.readFile(QStringLiteral("ffmpeg.pid"))));
+        QVERIFY(!QFileInfo::exists(copy));
+        QCOMPARE(QDir(saving).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
     }
 
     void batchesNeverShareAFolder()

@@ -9,7 +9,9 @@
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFileInfo>
+#include <QtCore/QProcess>
 #include <QtGui/QImage>
+#include <QtGui/QImageReader>
 #include <QtGui/QPainter>
 #include <QtTest/QTest>
 
@@ -89,6 +91,10 @@ public:
 private:
     bool m_high;
 };
+
+// The argument that makes this program the child of copyIsJudgedWithoutImagePlugins.
+constexpr char JUDGE_WITHOUT_PLUGINS[] = "--judge-without-image-plugins";
+constexpr int PLUGINS_STILL_THERE = 100;
 
 } // namespace
 
@@ -212,6 +218,41 @@ private Q_SLOTS:
                           "printf 'frame=    1 fps=0.0\\rframe=    1 Lsize=N/A\\r' >&2\n"
                           "echo 'video:2kB audio:0kB muxing overhead: unknown' >&2; echo 'Conversion failed!' >&2; exit 1")
             << int(JobFailure::ffmpeg_failed) << "Could not frob: broken input";
+        // The line that names the cause comes before ffmpeg sums it up.
+        QTest::newRow("cause before the summing-up")
+            << "in.jpg" << "out.jpg"
+            << QByteArray("echo '[mjpeg @ 0x55d4305a68c0] No JPEG data found in image' >&2\n"
+                          "echo 'Input #0, image2, from in.jpg:' >&2\n"
+                          "echo 'Error while decoding stream #0:0: Invalid data found when processing input' >&2\n"
+                          "echo 'Cannot determine format of input stream 0:0 after EOF' >&2\n"
+                          "echo 'Error marking filters as finished' >&2; echo 'Conversion failed!' >&2; exit 1")
+            << int(JobFailure::ffmpeg_failed) << "Error while decoding stream #0:0: Invalid data found when processing input";
+        QTest::newRow("a write that failed")
+            << "in.jpg" << "out.jpg"
+            << QByteArray("echo \"Output #0, image2, to 'out.jpg':\" >&2\n"
+                          "echo 'av_interleaved_write_frame(): No space left on device' >&2\n"
+                          "printf 'frame=    1 fps=0.0 Lsize=N/A\\r' >&2; echo 'Conversion failed!' >&2; exit 1")
+            << int(JobFailure::ffmpeg_failed) << "av_interleaved_write_frame(): No space left on device";
+        QTest::newRow("a graph it rejects")
+            << "in.jpg" << "out.jpg"
+            << QByteArray("echo \"[AVFilterGraph @ 0x560f05769e80] No such filter: 'frob'\" >&2\n"
+                          "echo 'Error initializing complex filters.' >&2; echo 'Invalid argument' >&2; exit 1")
+            << int(JobFailure::ffmpeg_failed) << "No such filter: 'frob'";
+        QTest::newRow("a warning before the failure")
+            << "in.jpg" << "out.jpg"
+            << QByteArray("echo '[swscaler @ 0x5] [swscaler @ 0x6] deprecated pixel format used, make sure you did set "
+                          "range correctly' >&2\n"
+                          "echo '[image2 @ 0x7] Could not open file : out.jpg' >&2\n"
+                          "echo 'av_interleaved_write_frame(): Input/output error' >&2; echo 'Conversion failed!' >&2; exit 1")
+            << int(JobFailure::ffmpeg_failed) << "Could not open file : out.jpg";
+        QTest::newRow("nothing but headers and the summing-up")
+            << "in.jpg" << "out.jpg"
+            << QByteArray("echo 'Input #0, image2, from in.jpg:' >&2; echo 'Error marking filters as finished' >&2\n"
+                          "echo 'Conversion failed!' >&2; exit 1")
+            << int(JobFailure::ffmpeg_failed) << "";
+        QTest::newRow("killed by a signal after a header")
+            << "in.jpg" << "out.jpg" << QByteArray("echo \"Output #0, image2, to 'out.jpg':\" >&2; kill -9 $$")
+            << int(JobFailure::ffmpeg_signalled) << "9";
         QTest::newRow("photo gone") << "" << "out.jpg" << QByteArray("echo 'in.jpg: No such file or directory' >&2; exit 1")
                                     << int(JobFailure::photo_unreadable) << QString();
         QTest::newRow("folder not writable") << "in.jpg" << "blocker/out.jpg" << QByteArray("echo 'Could not open' >&2; exit 1")
@@ -245,7 +286,7 @@ private Q_SLOTS:
         capture.stop();
         QCOMPARE(int(outcome.failure), failure);
         QCOMPARE(outcome.success, failure == int(JobFailure::none));
-        if (!detail.isEmpty())
+        if (!detail.isEmpty() || failure == int(JobFailure::ffmpeg_failed))
             QCOMPARE(outcome.detail, detail);
         QCOMPARE(QFileInfo::exists(output), outcome.success);
     }
@@ -258,6 +299,106 @@ private Q_SLOTS:
                                   [] { return false; }).failure),
                  int(JobFailure::stopped));
         QVERIFY(!QFileInfo::exists(QStringLiteral("started")));
+    }
+
+    // When ffmpeg fails, a photo that the program's own reader cannot decode is blamed; one that it
+    // decodes, or cannot judge, leaves the word to ffmpeg.
+    void undecodablePhotoIsBlamed_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("failure");
+        QTest::newRow("text named .jpg") << "text" << int(JobFailure::photo_unreadable);
+        QTest::newRow("JPEG cut to 300 bytes") << "cut" << int(JobFailure::photo_unreadable);
+        QTest::newRow("empty file") << "empty" << int(JobFailure::photo_unreadable);
+        QTest::newRow("whole JPEG") << "whole" << int(JobFailure::ffmpeg_failed);
+        QTest::newRow("larger than the reader takes in") << "huge" << int(JobFailure::ffmpeg_failed);
+    }
+
+    void undecodablePhotoIsBlamed()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, failure);
+        TempWorkDir dir;
+        const QString photo = dir.filePath(QStringLiteral("photo.jpg"));
+        QVERIFY(makeTestImage(64, 48).save(photo, "JPEG"));
+        QFile file(photo);
+        if (kind == u"text") {
+            QVERIFY(!dir.writeFile(QStringLiteral("photo.jpg"), "not a photo at all\n").isEmpty());
+        } else if (kind == u"cut") {
+            QVERIFY(file.resize(300));
+        } else if (kind == u"empty") {
+            QVERIFY(file.resize(0));
+        } else if (kind == u"huge") {
+            // Small on disk, but 17000 x 17000 pixels once decoded.
+            QImage huge(17000, 17000, QImage::Format_Mono);
+            huge.fill(0);
+            QVERIFY(huge.save(photo, "PNG"));
+        }
+        installFakeFfmpeg("echo 'Error while decoding stream #0:0: Invalid data found when processing input' >&2\n"
+                          "echo 'Conversion failed!' >&2; exit 1");
+        OutputCapture capture;
+        const JobOutcome outcome = process_copy(photo, dir.filePath(QStringLiteral("out.jpg")),
+                                                QStringLiteral("[0:v]null[vout]"), no_watermark(), [] { return true; });
+        capture.stop();
+        QCOMPARE(int(outcome.failure), failure);
+        if (failure == int(JobFailure::ffmpeg_failed))
+            QCOMPARE(outcome.detail, QStringLiteral("Error while decoding stream #0:0: Invalid data found when processing input"));
+    }
+
+    // A Qt build without an image plugin cannot read that format: the copy is judged by its end
+    // mark alone, and one that nothing here can judge is kept. Checked in a child process whose
+    // image plugins are out of reach.
+    void copyIsJudgedWithoutImagePlugins_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("copy");
+        QTest::addColumn<QByteArray>("script");
+        QTest::addColumn<int>("failure");
+        const QByteArray out = "for a in \"$@\"; do out=$a; done\n";
+        const int none = int(JobFailure::none);
+        const int not_a_picture = int(JobFailure::not_a_picture);
+        QTest::newRow("WebP written by ffmpeg") << "in.png" << "out.webp" << QByteArray() << none;
+        QTest::newRow("WebP cut short") << "in.webp" << "out.webp" << out + "head -c 1000 \"$3\" > \"$out\"" << not_a_picture;
+        QTest::newRow("whole JPEG") << "in.jpg" << "out.jpg" << out + "cp \"$3\" \"$out\"" << none;
+        QTest::newRow("JPEG cut short") << "in.jpg" << "out.jpg" << out + "head -c 1000 \"$3\" > \"$out\"" << not_a_picture;
+        QTest::newRow("garbage named for a format without a reader")
+            << "in.jpg" << "out.webp" << out + "yes no-picture | head -c 20000 > \"$out\"" << none;
+        QTest::newRow("garbage named for a format Qt reads itself")
+            << "in.png" << "out.png" << out + "yes no-picture | head -c 20000 > \"$out\"" << not_a_picture;
+    }
+
+    void copyIsJudgedWithoutImagePlugins()
+    {
+        QFETCH(QString, source);
+        QFETCH(QString, copy);
+        QFETCH(QByteArray, script);
+        QFETCH(int, failure);
+        if (script.isEmpty() && realFfmpeg().isEmpty())
+            QSKIP("ffmpeg is not installed");
+        TempWorkDir dir;
+        // Noise, so that every format needs more bytes than the cut keeps.
+        QImage noise(160, 120, QImage::Format_RGB32);
+        quint32 seed = 7;
+        for (int y = 0; y < noise.height(); ++y)
+            for (int x = 0; x < noise.width(); ++x)
+                noise.setPixel(x, y, (seed = seed * 1664525u + 1013904223u) >> 8);
+        QVERIFY(noise.save(dir.filePath(source)));
+        if (!script.isEmpty())
+            installFakeFfmpeg(script);
+
+        QProcess child;
+        child.setWorkingDirectory(dir.path());
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QLatin1String(JUDGE_WITHOUT_PLUGINS), dir.filePath(source), dir.filePath(copy)});
+        QVERIFY(child.waitForFinished(60000));
+        const QByteArray printed = child.readAllStandardOutput();
+        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+        QVERIFY2(child.exitCode() != PLUGINS_STILL_THERE, "the child still reads WebP");
+        QVERIFY2(child.exitCode() == failure, printed.constData());
+        QCOMPARE(QFileInfo::exists(dir.filePath(copy)), failure == int(JobFailure::none));
+        if (script.isEmpty())
+            QCOMPARE(QImageReader::imageFormat(dir.filePath(copy)), QByteArray("webp"));
     }
 
     // ffmpeg picks the output format from the name's extension; without one, the photo's own format is named.
@@ -722,5 +863,26 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestFileProcessing)
+// The child of copyIsJudgedWithoutImagePlugins: no image plugin can be found, then one copy is made
+// and checked; the exit code is its JobFailure.
+int judge_without_plugins(const QString &photo, const QString &copy)
+{
+    QCoreApplication::setLibraryPaths({});
+    if (QImageReader::supportedImageFormats().contains("webp"))
+        return PLUGINS_STILL_THERE;
+    const JobOutcome outcome = process_copy(photo, copy, QStringLiteral("[0:v]null[vout]"), no_watermark(), [] { return true; });
+    return int(outcome.failure);
+}
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    if (argc == 4 && qstrcmp(argv[1], JUDGE_WITHOUT_PLUGINS) == 0)
+        return judge_without_plugins(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
+    TestFileProcessing test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "test_file_processing.moc"
