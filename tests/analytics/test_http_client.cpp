@@ -3,8 +3,14 @@
 #include "http_test_server.h"
 
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QTimer>
+#include <QtNetwork/QNetworkAccessManager>
+#include <QtNetwork/QNetworkReply>
 #include <QtNetwork/QNetworkRequest>
+#include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
+
+#include <memory>
 
 using namespace test_support;
 
@@ -137,6 +143,32 @@ private Q_SLOTS:
             QCOMPARE(answer.error, http::unconfigured_error());
             QVERIFY(server.requests().isEmpty());
         }
+    }
+
+    // A coarse timer fires up to 5 % early, as the clock's phase falls, and a request that follows
+    // it would then start with time left over. No test controls the phase: the timer's kind is checked.
+    void timeLimitsNeverFireEarly()
+    {
+        HttpTestServer server;
+        ScriptedReply silent;
+        silent.neverAnswer = true;
+        server.setReply("/x", silent);
+        QNetworkAccessManager network;
+        std::unique_ptr<QNetworkReply> reply(network.get(QNetworkRequest(server.url(QStringLiteral("/x")))));
+        const std::chrono::milliseconds limit(300);
+        http::limit_time(reply.get(), limit);
+
+        QTimer *timer = nullptr;
+        for (QTimer *child : reply->findChildren<QTimer *>(QString(), Qt::FindDirectChildrenOnly))
+            if (child->isActive() && child->isSingleShot() && child->intervalAsDuration() == limit)
+                timer = child;
+        QVERIFY(timer);
+        QCOMPARE(timer->timerType(), Qt::PreciseTimer);
+
+        // And the limit ends the request.
+        QSignalSpy finished(reply.get(), &QNetworkReply::finished);
+        QVERIFY(finished.wait(10000));
+        QCOMPARE(http::read_reply(*reply).error, QStringLiteral("the request timed out"));
     }
 };
 

@@ -163,6 +163,7 @@ private slots:
     void looksAfterPolish();
     void tooltipTakesTheWindowLook();
     void squeezedPageScrollsWithTheFormsScrollBar();
+    void stackMakesRoomForAShownPageThatGrew();
     void drawnAlikeUnderEveryStyle_data();
     void drawnAlikeUnderEveryStyle();
     void grabForReview();
@@ -917,6 +918,32 @@ void FormTest::squeezedPageScrollsWithTheFormsScrollBar()
     QVERIFY2(qBlue(middle) > 200 && qRed(middle) < 110, qPrintable(QColor(middle).name()));
     // The arrow area at the left end is the light end of the form's bar.
     QVERIFY(near(drawn.pixel(10, 4), QColor(0xf3, 0xf3, 0xf3), 2));
+}
+
+// A page's contents that grow while another page is shown pass no change up; the stack measures
+// the page again when it is shown and makes room for it rather than let it scroll sideways.
+void FormTest::stackMakesRoomForAShownPageThatGrew()
+{
+    Form form;
+    QStackedWidget *stack = form.ui.photoSettingsStackedWidget;
+    QScrollArea *area = form.ui.scrollArea_3;
+    stack->setCurrentWidget(form.ui.watermarkPage);
+    form.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form.window));
+    QCoreApplication::processEvents();
+    const int given = area->viewport()->width();
+    stack->setCurrentWidget(form.ui.importPage);
+    QCoreApplication::processEvents();
+
+    QLabel *caption = form.ui.watermarkPickPathLable;
+    caption->setText(caption->text() + QStringLiteral(" (and a much longer wording of it)"));
+    stack->setCurrentWidget(form.ui.watermarkPage);
+    const QWidget *contents = area->widget();
+    const int needed = qMax(contents->minimumSizeHint().width(), contents->minimumWidth());
+    QVERIFY2(needed > given + 40, qPrintable(QStringLiteral("%1 px needed, %2 given").arg(needed).arg(given)));
+    QTRY_VERIFY2(area->viewport()->width() >= needed && !area->horizontalScrollBar()->isVisible(),
+                 qPrintable(QStringLiteral("%1 px needed, %2 given").arg(needed).arg(area->viewport()->width())));
+    QVERIFY(stack->minimumWidth() >= needed);
 }
 
 void FormTest::drawnAlikeUnderEveryStyle_data()
