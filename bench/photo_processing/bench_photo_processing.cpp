@@ -1,5 +1,6 @@
 // Measures how soon a stop ends a running ffmpeg, the engine's overhead around ffmpeg and the
-// cost of a large settings record: its save against the disk's own write speed, and its load.
+// cost of a large settings record: its save against the disk's own write speed, the save that
+// finds the file unchanged, and its load.
 //   bench_photo_processing [copies=50] [folder for the settings files=a temporary one]
 // With copies=0 only the settings figures are measured. Each figure is printed with its reference,
 // measured beside it in the same run, and the goal.
@@ -171,8 +172,12 @@ void bench_large_record()
 
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("settings"));
+    // Two records one setting apart, so that every save finds the other in the file and writes.
+    ProcessingSettings changed = settings;
+    ++changed.general.saving.amount;
+    int saves = 0;
     const double write_ms = median_ms(21, [&] {
-        if (!write_settings_file(settings, file))
+        if (!write_settings_file(saves++ % 2 ? changed : settings, file))
             std::fprintf(stderr, "settings write failed\n");
     });
     const double bytes_ms = median_ms(21, [&] { (void)settings_file_bytes(settings); });
@@ -244,6 +249,12 @@ void bench_settings_save(const QString &folder, int place_count, int rounds)
     }
     const qint64 size = QFileInfo(file).size();
 
+    // A file that holds the record already is left alone, so each round saves the record that
+    // the file does not hold: one setting apart.
+    ProcessingSettings changed = settings;
+    ++changed.general.saving.amount;
+    const ProcessingSettings *const records[] = {&changed, &settings};
+
     // The save replaces a file of the same size, as at every click; rounds alternate with the
     // disk's figure so that drift in the machine's load falls on both alike.
     std::vector<double> save_times, disk_times, replace_times;
@@ -263,7 +274,7 @@ void bench_settings_save(const QString &folder, int place_count, int rounds)
                 bench::reset_peak_memory();
                 QElapsedTimer clock;
                 clock.start();
-                if (!write_settings_file(settings, file))
+                if (!write_settings_file(*records[save_times.size() % 2], file))
                     std::fprintf(stderr, "settings write failed\n");
                 save_times.push_back(clock.nsecsElapsed() / 1e6);
                 peak_above_record = std::max(peak_above_record, bench::status_mib("VmHWM:") - resident_before);
@@ -304,6 +315,49 @@ void bench_settings_save(const QString &folder, int place_count, int rounds)
                 save / disk_replacing);
     std::printf("  peak memory above the record:    %7.1f MiB (goal <= 20 MB)\n", peak_above_record);
     std::printf("  former save (one buffer), once:  %7.1f ms, peak %.1f MiB above the record\n", whole_ms, whole_peak);
+}
+
+// The first click after start: the file read at start holds the record already and is compared,
+// not written; beside it the click after one setting changed (the file differs in its first
+// chunk) and after the last place moved (compared whole, then written whole). The file is in the
+// page cache, as the start's own reading leaves it.
+void bench_unchanged_save(const QString &folder, int place_count, int rounds)
+{
+    const ProcessingSettings settings = record_with_places(place_count);
+    ProcessingSettings one_setting = settings;
+    one_setting.general.brightness.status = !one_setting.general.brightness.status;
+    ProcessingSettings last_place = settings;
+    last_place.general.add_watermark.coordinates.last() += QPoint(1, 0);
+    const QString file = QDir(folder).filePath(QStringLiteral("settings"));
+    if (!write_settings_file(settings, file)) {
+        std::fprintf(stderr, "settings write failed\n");
+        return;
+    }
+    const qint64 size = QFileInfo(file).size();
+    const auto timed_save = [&file](const ProcessingSettings &record) {
+        ::sync();
+        QElapsedTimer clock;
+        clock.start();
+        if (!write_settings_file(record, file))
+            std::fprintf(stderr, "settings write failed\n");
+        return clock.nsecsElapsed() / 1e6;
+    };
+
+    std::vector<double> unchanged_times, setting_times, place_times;
+    for (int round = 0; round < rounds; ++round) {
+        // An equal record with a list of its own, as the window builds it from the loaded places.
+        const ProcessingSettings rebuilt = record_with_places(place_count);
+        unchanged_times.push_back(timed_save(rebuilt));
+        setting_times.push_back(timed_save(one_setting));
+        timed_save(settings);
+        place_times.push_back(timed_save(last_place));
+        timed_save(settings);
+    }
+    std::printf("first settings save after start with %d places (%.1f MB file) in %s, median of %d rounds\n",
+                place_count, size / 1e6, qPrintable(folder), rounds);
+    std::printf("  first unchanged save (compared, not written): %7.1f ms (goal <= 250 ms)\n", median(unchanged_times));
+    std::printf("  one setting changed (written whole):          %7.1f ms\n", median(setting_times));
+    std::printf("  last place moved (compared, written whole):   %7.1f ms\n", median(place_times));
 }
 
 void bench_settings_load(const QString &folder, int place_count, int rounds)
@@ -419,6 +473,7 @@ int main(int argc, char *argv[])
     bench_stop(9);
     bench_large_record();
     bench_settings_save(folder, 2000000, 9);
+    bench_unchanged_save(folder, 2000000, 9);
     bench_settings_load(folder, 100000, 5);
     bench_settings_load(folder, 2000000, 5);
     QFile::remove(QDir(folder).filePath(QStringLiteral("settings")));

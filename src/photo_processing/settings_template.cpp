@@ -6,13 +6,23 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QSaveFile>
 
+#ifdef Q_OS_WIN
+#include <QtCore/qt_windows.h>
+#else
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -27,22 +37,31 @@ using Json = nlohmann::ordered_json;
 // Large enough that the system calls cost nothing beside the bytes, small enough to stay in cache.
 constexpr qsizetype write_chunk_size = qsizetype(1) << 20;
 
-// A pretty printer for exactly the layout the settings file uses. With a device, the bytes go to
-// it whenever a chunk has gathered, so that the whole file is never held; without one they gather
-// whole for take().
+// Takes the laid-out bytes a chunk at a time; false stops the laying out.
+using ChunkSink = std::function<bool(QByteArrayView chunk)>;
+
+// A pretty printer for exactly the layout the settings file uses. With a sink, the bytes go to it
+// in chunks of at most write_chunk_size, so that the whole file is never held; without one they
+// gather whole for take().
 class SettingsWriter
 {
 public:
-    SettingsWriter(QIODevice *device, qsizetype expected_size) : m_device(device) { m_out.reserve(expected_size); }
+    // Gathers the whole file for take().
+    explicit SettingsWriter(qsizetype expected_size) { m_out.reserve(expected_size); }
+    // Hands the bytes to `sink` as they are laid out.
+    explicit SettingsWriter(const ChunkSink &sink) : m_sink(&sink) { m_out.reserve(write_chunk_size); }
 
     QByteArray take() { return std::move(m_out); }
 
-    // Writes what has gathered; false when any write to the device failed.
+    // Hands over what has gathered; false when the sink refused a chunk.
     bool finish()
     {
         flush();
-        return !m_failed;
+        return !m_stopped;
     }
+
+    // True once the sink has refused a chunk: what follows would be dropped.
+    bool stopped() const { return m_stopped; }
 
     void open_object() { open('{'); }
     void close_object() { close('}'); }
@@ -61,8 +80,6 @@ public:
     // Starts an element of the current array.
     void element()
     {
-        if (m_device && m_out.size() >= write_chunk_size)
-            flush();
         if (!m_first)
             m_out += ',';
         m_first = false;
@@ -111,17 +128,14 @@ public:
     // handed over with done().
     char *room(qsizetype size)
     {
+        if (m_sink && m_out.size() + size > write_chunk_size)
+            flush();
         const qsizetype start = m_out.size();
         m_out.resize(start + size);
         return m_out.data() + start;
     }
 
-    void done(const char *end)
-    {
-        m_out.resize(end - m_out.constData());
-        if (m_device && m_out.size() >= write_chunk_size)
-            flush();
-    }
+    void done(const char *end) { m_out.resize(end - m_out.constData()); }
 
     void range_members(const EffectRange &range)
     {
@@ -165,15 +179,17 @@ private:
 
     void flush()
     {
-        // After a failed write the rest is produced and dropped: the save has failed already.
-        if (!m_failed && !m_out.isEmpty())
-            m_failed = m_device->write(m_out) != m_out.size();
+        if (!m_sink)
+            return;
+        // After a refusal the rest is produced and dropped: the sink has its answer already.
+        for (qsizetype at = 0; !m_stopped && at < m_out.size(); at += write_chunk_size)
+            m_stopped = !(*m_sink)(QByteArrayView(m_out).sliced(at, std::min(write_chunk_size, m_out.size() - at)));
         m_out.resize(0); // keeps the buffer for the next chunk
     }
 
-    QIODevice *m_device;
+    const ChunkSink *m_sink = nullptr;
     QByteArray m_out;
-    bool m_failed = false;
+    bool m_stopped = false;
     int m_depth = 0;
     bool m_first = true;
 };
@@ -212,7 +228,7 @@ void write_places(SettingsWriter &writer, const WatermarkPlaces &places)
     constexpr qsizetype max_place_size = next_place.size() + open_place.size() + between.size() + close_place.size() + 2 * int_digits;
     constexpr qsizetype batch = 2048;
     const auto put = [](char *out, std::string_view text) { return std::copy(text.begin(), text.end(), out); };
-    for (qsizetype first = 0; first < places.size(); first += batch) {
+    for (qsizetype first = 0; first < places.size() && !writer.stopped(); first += batch) {
         const qsizetype last = std::min(places.size(), first + batch);
         char *out = writer.room((last - first) * max_place_size);
         for (qsizetype i = first; i < last; ++i) {
@@ -524,41 +540,167 @@ Json *object_member(Json *object, const char *name)
     return found != object->end() && found->is_object() ? &*found : nullptr;
 }
 
+enum class OnDisk { same, differs, not_a_file };
+
+// Lays the record out against the file at `filename` as it stands and stops at the first chunk
+// that differs.
+OnDisk compare_with_file(const ProcessingSettings &settings, const QString &filename)
+{
+    QFile file;
+#ifdef Q_OS_WIN
+    file.setFileName(filename);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return OnDisk::differs;
+#else
+    // Opened without waiting and judged by the open handle: a FIFO or a device put in place since
+    // the look by name is neither waited for nor read.
+    const int fd = ::open(QFile::encodeName(filename).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return OnDisk::differs;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return OnDisk::not_a_file;
+    }
+    if (!file.open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return OnDisk::differs;
+    }
+#endif
+    const qint64 size = file.size();
+    qint64 compared = 0;
+    QByteArray stored(write_chunk_size, Qt::Uninitialized);
+    const ChunkSink compare = [&](QByteArrayView chunk) {
+        if (chunk.size() > size - compared || file.read(stored.data(), chunk.size()) != chunk.size())
+            return false;
+        compared += chunk.size();
+        return std::memcmp(stored.constData(), chunk.data(), std::size_t(chunk.size())) == 0;
+    };
+    SettingsWriter writer(compare);
+    write_settings(writer, settings);
+    return writer.finish() && compared == size ? OnDisk::same : OnDisk::differs;
+}
+
+void clear_system_error()
+{
+#ifdef Q_OS_WIN
+    ::SetLastError(ERROR_SUCCESS);
+#else
+    errno = 0;
+#endif
+}
+
+// The code that the file call which just failed left.
+int last_system_error()
+{
+#ifdef Q_OS_WIN
+    return int(::GetLastError());
+#else
+    return errno;
+#endif
+}
+
+QString not_a_file_reason(const QString &filename)
+{
+    return QStringLiteral("«%1» — не обычный файл").arg(filename);
+}
+
+// Why a save failed, in the user's words for the usual causes; any other cause keeps the
+// system's own text.
+QString save_failure_reason([[maybe_unused]] const QString &filename, int code, const QString &system_text)
+{
+    switch (code) {
+#ifdef Q_OS_WIN
+    case ERROR_ACCESS_DENIED:
+        return QStringLiteral("нет прав на запись");
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+        return QStringLiteral("на диске нет места");
+    case ERROR_WRITE_PROTECT:
+        return QStringLiteral("файловая система только для чтения");
+#else
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("нет прав на запись");
+    case EISDIR:
+        return not_a_file_reason(filename);
+    case ENOSPC:
+    case EDQUOT:
+        return QStringLiteral("на диске нет места");
+    case EROFS:
+        return QStringLiteral("файловая система только для чтения");
+#endif
+    default:
+        return system_text;
+    }
+}
+
 } // namespace
 
 QByteArray settings_file_bytes(const ProcessingSettings &settings)
 {
-    SettingsWriter writer(nullptr, bytes_without_places + bytes_per_place * settings.general.add_watermark.coordinates.size());
+    SettingsWriter writer(bytes_without_places + bytes_per_place * settings.general.add_watermark.coordinates.size());
     write_settings(writer, settings);
     return writer.take();
 }
 
 bool write_settings_file(const ProcessingSettings &settings, const QString &filename, QString *error)
 {
+    const auto failed = [error](const QString &reason) {
+        if (error)
+            *error = reason;
+        return false;
+    };
     // Writing beside a FIFO or a device node reached through a link and renaming over it would
     // put a file in place of the node; a folder cannot be the file at all.
     const QFileInfo target(filename);
-    if (target.exists() && !target.isFile()) {
-        if (error)
-            *error = QStringLiteral("%1 is not a regular file").arg(filename);
-        return false;
+    if (target.exists() && !target.isFile())
+        return failed(not_a_file_reason(filename));
+    // With many places a rewrite is hundreds of megabytes written and synced; a file that holds
+    // these bytes already, as the one read at start does, is left as it is.
+    if (target.exists()) {
+        switch (compare_with_file(settings, filename)) {
+        case OnDisk::same: return true;
+        case OnDisk::not_a_file: return failed(not_a_file_reason(filename));
+        case OnDisk::differs: break;
+        }
     }
+
     // The file is rewritten before every copy; writing beside it and renaming keeps a crash or
     // a full disk from leaving a torn file that would reset every setting at the next start.
     QSaveFile file(filename);
     // A folder that lets us rewrite the file but not create one beside it gets the file
     // rewritten in place: better than never saving.
     file.setDirectWriteFallback(true);
-    if (file.open(QIODevice::WriteOnly)) {
-        // A chunk, plus one batch of places beyond it.
-        SettingsWriter writer(&file, write_chunk_size + 256 * 1024);
+    // Each step's own system error, read before anything else can change it.
+    int code = 0;
+    QString system_text;
+    clear_system_error();
+    // The writer hands over whole chunks: no buffer of the device's own is needed.
+    if (file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        const ChunkSink write = [&file, &code, &system_text](QByteArrayView chunk) {
+            clear_system_error();
+            if (file.write(chunk.data(), chunk.size()) == chunk.size())
+                return true;
+            code = last_system_error();
+            // A write that stopped part-way leaves the device without an error of its own.
+            system_text = file.error() == QFileDevice::NoError && code != 0 ? qt_error_string(code) : file.errorString();
+            return false;
+        };
+        SettingsWriter writer(write);
         write_settings(writer, settings);
-        if (writer.finish() && file.commit())
-            return true;
+        if (writer.finish()) {
+            clear_system_error();
+            if (file.commit())
+                return true;
+            code = last_system_error();
+            system_text = file.errorString();
+        }
+    } else {
+        code = last_system_error();
+        system_text = file.errorString();
     }
-    if (error)
-        *error = file.errorString();
-    return false;
+    return failed(save_failure_reason(filename, code, system_text));
 }
 
 StoredSettings::StoredSettings(nlohmann::ordered_json stored)

@@ -96,11 +96,13 @@ struct ProcessingSettings
 // CRLF line ends and no line break after the final brace.
 QByteArray settings_file_bytes(const ProcessingSettings &settings);
 
-// Replaces `filename` with the record, writing the bytes as they are produced, about 1 MiB at a
-// time. The previous file stays whole when the write fails part-way, except where the folder
-// refuses new files and the file is rewritten in place. Something at `filename` that is not a
-// regular file once links are followed (a folder, a FIFO, a device) is never written or
-// replaced. On failure `error` receives the reason.
+// Replaces `filename` with the record, writing the bytes as they are produced, at most 1 MiB at a
+// time; a file that holds exactly these bytes already is not written at all. The previous file
+// stays whole when the write fails part-way, except where the folder refuses new files and the
+// file is rewritten in place. Something at `filename` that is not a regular file once links are
+// followed (a folder, a FIFO, a device) is never read, written or replaced. On failure `error`
+// receives the reason, in Russian for the usual causes (no permission, not a regular file, no
+// space left, a read-only file system) and as the system words it for any other.
 [[nodiscard]] bool write_settings_file(const ProcessingSettings &settings,
                                        const QString &filename = QStringLiteral("settings"),
                                        QString *error = nullptr);

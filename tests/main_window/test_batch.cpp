@@ -20,6 +20,7 @@
 #include <cerrno>
 #include <csignal>
 
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -871,6 +872,41 @@ private Q_SLOTS:
         QVERIFY(w.workers.isEmpty());
         QCOMPARE(m_env->events_since(before, 2), sorted({STARTED_EVENT, CANCELED_EVENT}));
         QVERIFY(!QFileInfo::exists(path(QStringLiteral("out"))));
+    }
+
+    // A window started over a settings file that holds its record already: the first batch leaves
+    // the file as it is (with many places a rewrite freezes the window), a changed setting is written.
+    void firstBatchLeavesAnUnchangedSettingsFile()
+    {
+        installFakeFfmpeg(COPYING);
+        ProcessingSettings stored;
+        stored.general.saving = {path(QStringLiteral("out")), 2, false};
+        WatermarkSettings &watermark = stored.general.add_watermark;
+        watermark.watermark_path = writeTestImage(path(QStringLiteral("mark.png")), 8, 8);
+        for (int i = 0; i < 20000; ++i) // a file of two chunks
+            watermark.coordinates.append(QPoint(i % 200, i / 200));
+        const QString settings_file = path(QStringLiteral("settings"));
+        m_env->dir.writeFile(QStringLiteral("settings"), settings_file_bytes(stored));
+        const auto stamp = [&settings_file] {
+            struct stat info {};
+            ::stat(QFile::encodeName(settings_file).constData(), &info);
+            return QList<qint64>{qint64(info.st_ino), info.st_mtim.tv_sec, info.st_mtim.tv_nsec, info.st_size};
+        };
+        const QList<qint64> before = stamp();
+
+        MainWindow &w = m_env->open_window();
+        QCOMPARE(w.coordinates.size(), 20000);
+        add_photo(w, writeTestImage(path(QStringLiteral("a.jpg")), 64, 48));
+        QVERIFY(run_batch(w));
+        QCOMPARE(rows(w), 2);
+        verify_written_row(1, path(QStringLiteral("a.jpg")));
+        QCOMPARE(stamp(), before);
+
+        w.ui->changePhotoBrightnessStatus->setChecked(false);
+        QVERIFY(run_batch(w));
+        stored.general.brightness.status = false;
+        QCOMPARE(m_env->dir.readFile(QStringLiteral("settings")), settings_file_bytes(stored));
+        QVERIFY(stamp().first() != before.first());
     }
 
     void longRunOfFailuresEndsTheBatch()

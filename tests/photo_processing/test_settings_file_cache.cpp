@@ -176,7 +176,7 @@ private Q_SLOTS:
         const ino_t fifo = inode_of(QStringLiteral("fifo"));
         QString error;
         QVERIFY(!write_settings_file_if_changed(settings, QStringLiteral("settings"), &error));
-        QCOMPARE(error, QStringLiteral("settings is not a regular file"));
+        QCOMPARE(error, QStringLiteral("«settings» — не обычный файл"));
         QCOMPARE(inode_of(QStringLiteral("fifo")), fifo);
         struct stat node {};
         QCOMPARE(::lstat("fifo", &node), 0);

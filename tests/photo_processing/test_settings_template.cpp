@@ -12,10 +12,13 @@
 #include <chrono>
 #include <csignal>
 #include <future>
+#include <optional>
 #include <thread>
 
 #include <fcntl.h>
 #include <linux/capability.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -206,6 +209,71 @@ NodeId node_at(const QString &path)
     return {info.st_mode & S_IFMT, info.st_ino};
 }
 
+// The file's identity and last change: a rewrite, in place or by a renamed new file, changes one.
+struct FileStamp
+{
+    ino_t inode = 0;
+    time_t seconds = 0;
+    long nanoseconds = 0;
+    off_t size = -1;
+    bool operator==(const FileStamp &) const = default;
+};
+
+FileStamp stamp_of(const QString &path)
+{
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return {};
+    return {info.st_ino, info.st_mtim.tv_sec, info.st_mtim.tv_nsec, info.st_size};
+}
+
+// The write calls this process has made and the bytes they passed, as the kernel counts them.
+struct WriteCount
+{
+    qint64 calls = -1;
+    qint64 bytes = -1;
+};
+
+WriteCount write_count()
+{
+    WriteCount count;
+    QFile io(QStringLiteral("/proc/self/io"));
+    if (!io.open(QIODevice::ReadOnly))
+        return count;
+    for (const QByteArray &line : io.readAll().split('\n')) {
+        if (line.startsWith("syscw: "))
+            count.calls = line.mid(7).toLongLong();
+        else if (line.startsWith("wchar: "))
+            count.bytes = line.mid(7).toLongLong();
+    }
+    return count;
+}
+
+// Takes from this thread, for the rest of its life, root's power to ignore file modes, so that
+// modes refuse it as they refuse a plain user (Qt's own access checks included). Changes nothing
+// for a plain user.
+bool drop_access_override_for_good()
+{
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct caps[2]{};
+    if (::syscall(SYS_capget, &header, caps) != 0)
+        return false;
+    const __u32 override_bits = (1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH);
+    caps[0].effective &= ~override_bits;
+    caps[0].permitted &= ~override_bits;
+    caps[0].inheritable &= ~override_bits;
+    return ::syscall(SYS_capset, &header, caps) == 0;
+}
+
+// What a save gave in a situation made for it.
+struct SaveAttempt
+{
+    QString skipped; // why the situation cannot be made here
+    bool saved = false;
+    QString error;
+    QByteArray left; // the file afterwards, when it is one
+};
+
 // Lets writes beyond `bytes` fail for this process while it lives, as on a full disk.
 class FileSizeLimit
 {
@@ -229,6 +297,72 @@ private:
     rlimit m_saved{};
     void (*m_signal)(int) = SIG_DFL;
 };
+
+// Makes `situation` on a thread of its own, which may take a mount namespace of its own or drop
+// root's powers for good, and saves sample_settings() there over an older file where one fits.
+SaveAttempt save_in(const QString &situation, const QByteArray &old)
+{
+    SaveAttempt attempt;
+    std::thread([&] {
+        QString target = QStringLiteral("settings");
+        const auto write_old = [&] {
+            QFile file(target);
+            return file.open(QIODevice::WriteOnly) && file.write(old) == old.size();
+        };
+        std::optional<FileSizeLimit> limit;
+        if (situation == QLatin1String("read-only folder")) {
+            QDir().mkdir(QStringLiteral("locked"));
+            QFile::setPermissions(QStringLiteral("locked"), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+            target = QStringLiteral("locked/settings");
+            if (!drop_access_override_for_good())
+                attempt.skipped = QStringLiteral("root's powers cannot be dropped here");
+        } else if (situation == QLatin1String("read-only file")) {
+            write_old();
+            QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+            if (!drop_access_override_for_good())
+                attempt.skipped = QStringLiteral("root's powers cannot be dropped here");
+        } else if (situation == QLatin1String("folder")) {
+            QDir().mkdir(target);
+        } else if (situation == QLatin1String("FIFO")) {
+            ::mkfifo("settings", 0600);
+        } else if (situation == QLatin1String("full disk") || situation == QLatin1String("read-only file system")) {
+            // A tiny file system, seen by this thread alone and gone with it.
+            const QByteArray disk = QFile::encodeName(QDir::current().absoluteFilePath(QStringLiteral("disk")));
+            QDir().mkdir(QStringLiteral("disk"));
+            if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
+                || ::mount("tmpfs", disk.constData(), "tmpfs", 0, "size=64k") != 0) {
+                attempt.skipped = QStringLiteral("a file system of the test's own cannot be mounted here");
+                return;
+            }
+            target = QStringLiteral("disk/settings");
+            write_old();
+            if (situation == QLatin1String("full disk")) {
+                QFile filler(QStringLiteral("disk/filler"));
+                filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+                const QByteArray block(4096, 'x');
+                while (filler.write(block) == block.size()) {
+                }
+            } else if (::mount("tmpfs", disk.constData(), "tmpfs", MS_REMOUNT | MS_RDONLY, "size=64k") != 0) {
+                attempt.skipped = QStringLiteral("the file system cannot be made read-only here");
+            }
+        } else if (situation == QLatin1String("file too large")) {
+            write_old();
+            limit.emplace(1024);
+        } else if (situation == QLatin1String("missing folder")) {
+            target = QStringLiteral("missing/settings");
+        }
+        if (!attempt.skipped.isEmpty())
+            return;
+        attempt.saved = write_settings_file(sample_settings(), target, &attempt.error);
+        limit.reset();
+        if (QFileInfo(target).isFile()) {
+            QFile file(target);
+            if (file.open(QIODevice::ReadOnly))
+                attempt.left = file.readAll();
+        }
+    }).join();
+    return attempt;
+}
 
 } // namespace
 
@@ -583,7 +717,7 @@ private Q_SLOTS:
 
         QString error;
         QVERIFY(!write_settings_file(sample_settings(), QStringLiteral("settings"), &error));
-        QCOMPARE(error, QStringLiteral("settings is not a regular file"));
+        QCOMPARE(error, QStringLiteral("«settings» — не обычный файл"));
         QCOMPARE(node_at(node), before);
         QCOMPARE(node_at(QStringLiteral("settings")), link_before);
         // Nothing was written beside either of them.
@@ -591,6 +725,130 @@ private Q_SLOTS:
                  QStringList({QStringLiteral("private"), QStringLiteral("settings")}));
         QCOMPARE(QDir(QStringLiteral("private")).entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::Dirs | QDir::NoDotAndDotDot),
                  linked ? QStringList{QStringLiteral("node")} : QStringList());
+    }
+
+    // The reason a failed save gives is what the user reads after "Не удалось сохранить настройки: ".
+    void failedSaveSaysWhy_data()
+    {
+        QTest::addColumn<QString>("situation");
+        QTest::addColumn<QString>("reason");
+        const QString no_permission = QStringLiteral("нет прав на запись");
+        const QString not_a_file = QStringLiteral("«settings» — не обычный файл");
+        QTest::newRow("read-only folder") << "read-only folder" << no_permission;
+        QTest::newRow("read-only file") << "read-only file" << no_permission;
+        QTest::newRow("folder at the file's place") << "folder" << not_a_file;
+        QTest::newRow("FIFO at the file's place") << "FIFO" << not_a_file;
+        QTest::newRow("full disk") << "full disk" << QStringLiteral("на диске нет места");
+        QTest::newRow("read-only file system") << "read-only file system" << QStringLiteral("файловая система только для чтения");
+        // Other causes keep the system's own words.
+        QTest::newRow("file too large") << "file too large" << qt_error_string(EFBIG);
+        QTest::newRow("missing folder") << "missing folder" << qt_error_string(ENOENT);
+    }
+
+    void failedSaveSaysWhy()
+    {
+        QFETCH(QString, situation);
+        QFETCH(QString, reason);
+        TempWorkDir dir;
+        const QByteArray old = "{\"general\": {}}";
+        const SaveAttempt attempt = save_in(situation, old);
+        // The folder may be locked; its contents go with the working folder.
+        QFile::setPermissions(QStringLiteral("locked"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        if (!attempt.skipped.isEmpty())
+            QSKIP(qPrintable(attempt.skipped));
+        QVERIFY(!attempt.saved);
+        QCOMPARE(attempt.error, reason);
+        // Where an older file stood, it is kept whole.
+        if (situation != QLatin1String("read-only folder") && situation != QLatin1String("missing folder")
+            && situation != QLatin1String("folder") && situation != QLatin1String("FIFO"))
+            QCOMPARE(attempt.left, old);
+    }
+
+    // A file that holds exactly what the save would write is neither written nor replaced: with
+    // many places a rewrite is hundreds of megabytes written and synced.
+    void fileHoldingTheRecordIsLeftAlone_data()
+    {
+        QTest::addColumn<bool>("writtenBySave");
+        QTest::newRow("written by an earlier save") << true;
+        QTest::newRow("written by someone else") << false;
+    }
+
+    void fileHoldingTheRecordIsLeftAlone()
+    {
+        QFETCH(bool, writtenBySave);
+        TempWorkDir dir;
+        ProcessingSettings settings = sample_settings();
+        settings.general.add_watermark.coordinates = many_places(40000); // several chunks
+        if (writtenBySave)
+            QVERIFY(write_settings_file(settings));
+        else
+            dir.writeFile(QStringLiteral("settings"), settings_file_bytes(settings));
+        const FileStamp before = stamp_of(QStringLiteral("settings"));
+        QVERIFY(before.inode != 0);
+
+        ProcessingSettings rebuilt = sample_settings(); // equal, with a list of its own
+        rebuilt.general.add_watermark.coordinates = many_places(40000);
+        QString error;
+        QVERIFY(write_settings_file(rebuilt, QStringLiteral("settings"), &error));
+        QCOMPARE(error, QString());
+        QCOMPARE(stamp_of(QStringLiteral("settings")), before);
+        QCOMPARE(dir.readFile(QStringLiteral("settings")), settings_file_bytes(settings));
+        QCOMPARE(QDir().entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("settings")});
+    }
+
+    // Any difference, wherever it lies, has the file written whole again.
+    void fileDifferingAnywhereIsRewritten_data()
+    {
+        QTest::addColumn<QByteArray>("stored");
+        ProcessingSettings settings = sample_settings();
+        settings.general.add_watermark.coordinates = many_places(40000);
+        const QByteArray bytes = settings_file_bytes(settings);
+        const auto changed_at = [&bytes](qsizetype at) {
+            QByteArray other = bytes;
+            other[at] = other[at] == ' ' ? '\t' : ' ';
+            return other;
+        };
+        QTest::newRow("first byte") << changed_at(0);
+        QTest::newRow("a byte in the third mebibyte") << changed_at(2 * 1024 * 1024 + 12345);
+        QTest::newRow("last byte") << changed_at(bytes.size() - 1);
+        QTest::newRow("one byte short") << bytes.chopped(1);
+        QTest::newRow("the first mebibyte only") << bytes.left(1024 * 1024);
+        QTest::newRow("one byte more") << bytes + ' ';
+        QTest::newRow("twice as long") << bytes + bytes;
+        QTest::newRow("empty") << QByteArray();
+    }
+
+    void fileDifferingAnywhereIsRewritten()
+    {
+        QFETCH(QByteArray, stored);
+        TempWorkDir dir;
+        dir.writeFile(QStringLiteral("settings"), stored);
+        const FileStamp before = stamp_of(QStringLiteral("settings"));
+        ProcessingSettings settings = sample_settings();
+        settings.general.add_watermark.coordinates = many_places(40000);
+        QVERIFY(write_settings_file(settings));
+        QCOMPARE(dir.readFile(QStringLiteral("settings")), settings_file_bytes(settings));
+        QVERIFY(stamp_of(QStringLiteral("settings")).inode != before.inode);
+    }
+
+    // The bytes go to the file as they are laid out, never the whole file in one buffer.
+    void largeFileIsWrittenInChunks()
+    {
+        TempWorkDir dir;
+        ProcessingSettings settings = sample_settings();
+        settings.general.add_watermark.coordinates = many_places(40000);
+        const qint64 size = settings_file_bytes(settings).size();
+        const WriteCount before = write_count();
+        if (before.calls < 0 || before.bytes < 0)
+            QSKIP("the kernel does not count this process's writes here");
+        QVERIFY(write_settings_file(settings));
+        const WriteCount after = write_count();
+        QCOMPARE(QFileInfo(QStringLiteral("settings")).size(), size);
+        QVERIFY(after.bytes - before.bytes >= size);
+        // No write passes a mebibyte: at least this many of them.
+        const qint64 chunks = (size + 1024 * 1024 - 1) / (1024 * 1024);
+        QVERIFY2(after.calls - before.calls >= chunks,
+                 qPrintable(QStringLiteral("%1 writes for %2 bytes").arg(after.calls - before.calls).arg(size)));
     }
 
     // A link to a regular file stays a link; the file it names gets the bytes.
