@@ -301,8 +301,11 @@ void bench_batch(const QTemporaryDir &dir, const QString &photo, const QString &
     settings_clock.restart();
     const QByteArray bytes = settings_file_bytes(*record);
     const double bytes_ms = settings_clock.nsecsElapsed() / 1e6;
+    // One setting changed, so that the file is written and not found unchanged.
+    ProcessingSettings changed = *record;
+    changed.general.saving.amount += 1;
     settings_clock.restart();
-    if (!write_settings_file(*record))
+    if (!write_settings_file(changed))
         std::fprintf(stderr, "settings write failed\n");
     const double write_ms = settings_clock.nsecsElapsed() / 1e6;
 
