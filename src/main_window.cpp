@@ -15,7 +15,6 @@
 #include <QtCore/QBasicTimer>
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
-#include <QtCore/QFileInfo>
 #include <QtCore/QPointer>
 #include <QtCore/QStandardPaths>
 #include <QtCore/QTemporaryDir>
@@ -57,10 +56,10 @@ std::unique_ptr<QLockFile> scratch_lock_in(const QString &folder)
 void remove_ended_instances_folders(const QString &cache)
 {
     const QDir dir(cache);
-    const QStringList names =
-        dir.entryList({QStringLiteral("scratch-*")}, QDir::Dirs | QDir::NoSymLinks | QDir::NoDotAndDotDot);
+    const QStringList names = dir.entryList({QStringLiteral("scratch-*")}, QDir::Dirs | QDir::NoDotAndDotDot);
     for (const QString &name : names) {
         const QString folder = dir.filePath(name);
+        // A link there is someone else's folder.
         if (!is_real_folder(folder))
             continue;
         const std::unique_ptr<QLockFile> lock = scratch_lock_in(folder);

@@ -39,9 +39,11 @@ std::optional<QString> fresh_scratch_file(MainWindow &window, QString &error)
         window.move_scratch_folders_to_cache();
         emptying = empty_scratch_folder(window.temp_photos_folder, &error);
     }
-    if (emptying == ScratchEmptying::NotAFolder)
+    if (emptying == ScratchEmptying::NotAFolder) {
         error = window.temp_photos_folder + QStringLiteral(": no folder of its own");
-    if (emptying == ScratchEmptying::NotAFolder || emptying == ScratchEmptying::Failed)
+        return std::nullopt;
+    }
+    if (emptying == ScratchEmptying::Failed)
         return std::nullopt;
     const QString folder = window.temp_photos_folder;
     if (!QDir().mkpath(folder)) {
