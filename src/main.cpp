@@ -2,9 +2,11 @@
 #include "console_line.h"
 #include "main_window.h"
 #include "photo_processing/photo_limits.h"
+#include "scratch_folders.h"
 #include "startup.h"
 
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QMessageBox>
 
 #include <exception>
 #include <memory>
@@ -40,6 +42,15 @@ int main(int argc, char *argv[])
     std::unique_ptr<MainWindow> window;
     try {
         window = std::make_unique<MainWindow>(QString::fromLatin1(APP_VERSION));
+    } catch (const ScratchFolderError &e) {
+        // Without a scratch folder there is no window: the user is told why, not left guessing.
+        print_error_line(e.message());
+        QMessageBox box(QMessageBox::Critical, QStringLiteral("Ошибка запуска"), e.message(), QMessageBox::Ok);
+        // The path is the user's: never rendered as rich text.
+        box.setTextFormat(Qt::PlainText);
+        box.exec();
+        stop_event_loop();
+        return 1;
     } catch (const std::exception &e) {
         print_error_line(QStringLiteral("The main window cannot be opened: ") + QString::fromLocal8Bit(e.what()));
         stop_event_loop();

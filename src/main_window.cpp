@@ -3,6 +3,7 @@
 #include "analytics/analytics_core.h"
 #include "console_line.h"
 #include "photo_processing/settings_exchange.h"
+#include "scratch_folders.h"
 #include "startup.h"
 #include "ui_managment/ui_functions/photo_importer.h"
 #include "ui_managment/ui_setup/classes_modifications/py_grip_window_resizing.h"
@@ -14,7 +15,6 @@
 #include <QtCore/QBasicTimer>
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
-#include <QtCore/QFileInfo>
 #include <QtCore/QPointer>
 #include <QtCore/QStandardPaths>
 #include <QtCore/QTemporaryDir>
@@ -31,64 +31,43 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <stdexcept>
+#include <utility>
 
 namespace {
 
-bool is_link(const QFileInfo &info)
+std::chrono::milliseconds scratch_lock_stale_time()
 {
-    return info.isSymLink() || info.isJunction();
+    bool ok = false;
+    const int time = qEnvironmentVariableIntValue(SCRATCH_LOCK_STALE_TIME_VARIABLE, &ok);
+    // 0: never by age. Only a lock whose owner has ended is stale, however long the owner has run.
+    return std::chrono::milliseconds(ok && time > 0 ? time : 0);
 }
 
-// A scratch path is ours to use when nothing is there yet or a real folder we may write into is;
-// a link never is, wherever it points: its target is someone else's.
-bool usable_scratch_path(const QString &path)
+std::unique_ptr<QLockFile> scratch_lock_in(const QString &folder)
 {
-    const QFileInfo info(path);
-    return !is_link(info) && (!info.exists() || (info.isDir() && info.isWritable()));
+    auto lock = std::make_unique<QLockFile>(QDir(folder).filePath(QLatin1String(SCRATCH_LOCK_NAME)));
+    lock->setStaleLockTime(scratch_lock_stale_time());
+    return lock;
 }
 
-// True when `path` exists afterwards as a real folder we may write into.
-bool make_scratch_folder(const QString &path)
+// The folders of instances that were killed or crashed would stay in the cache for good. Each
+// holds its instance's lock, which is stale once that instance has ended; a running instance's
+// folder is never touched.
+void remove_ended_instances_folders(const QString &cache)
 {
-    if (!QDir().mkpath(path))
-        return false;
-    const QFileInfo info(path);
-    return !is_link(info) && info.isDir() && info.isWritable();
-}
-
-void remove_entry(const QFileInfo &entry);
-
-// Removes what `folder` holds and then the folder, never following a link: a link is removed as
-// a link. A path that is a link or no folder is left alone, and so is an entry named `kept`.
-// What cannot be removed (a file another program holds open) stays.
-void remove_scratch_tree(const QString &folder, const QString &kept = {})
-{
-    const QFileInfo info(folder);
-    if (folder.isEmpty() || is_link(info) || !info.isDir())
-        return;
-    const QFileInfoList entries = QDir(folder).entryInfoList(
-        QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Unsorted);
-    for (const QFileInfo &entry : entries) {
-        if (kept.isEmpty() || entry.fileName() != kept)
-            remove_entry(entry);
-    }
-    QDir().rmdir(folder);
-}
-
-void remove_entry(const QFileInfo &entry)
-{
-    const QString path = entry.filePath();
-    if (is_link(entry)) {
-        // Windows keeps a link to a folder as a folder entry of its own.
-        if (!QFile::remove(path))
-            QDir().rmdir(path);
-    } else if (entry.isDir()) {
-        remove_scratch_tree(path);
-    } else if (!QFile::remove(path)) {
-        // A read-only file: Windows refuses to remove it as it stands.
-        QFile::setPermissions(path, QFile::permissions(path) | QFile::WriteUser);
-        QFile::remove(path);
+    const QDir dir(cache);
+    const QStringList names = dir.entryList({QStringLiteral("scratch-*")}, QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &name : names) {
+        const QString folder = dir.filePath(name);
+        // A link there is someone else's folder.
+        if (!is_real_folder(folder))
+            continue;
+        const std::unique_ptr<QLockFile> lock = scratch_lock_in(folder);
+        if (!lock->tryLock(0))
+            continue;
+        remove_scratch_tree(folder, QLatin1String(SCRATCH_LOCK_NAME));
+        lock->unlock();
+        QDir().rmdir(folder);
     }
 }
 
@@ -177,58 +156,106 @@ void MainWindow::setup_ui_elements()
 
 void MainWindow::setup_folders()
 {
-    const auto use_base = [this](const QString &base) {
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    if (!cache.isEmpty())
+        remove_ended_instances_folders(cache);
+    use_scratch_folders(true);
+}
+
+void MainWindow::move_scratch_folders_to_cache()
+{
+    print_line(QStringLiteral("The scratch folder %1 is no folder of its own any more; the per-user cache serves instead.")
+                   .arg(QDir::toNativeSeparators(temp_photos_folder)));
+    remove_scratch_folders();
+    use_scratch_folders(false);
+}
+
+void MainWindow::use_scratch_folders(bool beside_program)
+{
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    // The folder that failed last and why: what a start that finds none tells the user.
+    QString failed_folder;
+    QString cause;
+    const auto use_base = [&](const QString &base) {
         const QDir dir(base);
         temp_photos_folder = dir.filePath(QStringLiteral("temp_photos"));
         temp_thumbnails_folder = dir.filePath(QStringLiteral("temp_thumbnails"));
-        return usable_scratch_path(temp_photos_folder) && usable_scratch_path(temp_thumbnails_folder)
-            && make_scratch_folder(temp_photos_folder) && make_scratch_folder(temp_thumbnails_folder);
+        // Both are looked at before either is made, so that none is made beside a link.
+        for (const auto step : {usable_scratch_path, make_scratch_folder}) {
+            for (const QString &folder : {temp_photos_folder, temp_thumbnails_folder}) {
+                if (!step(folder, &cause)) {
+                    failed_folder = folder;
+                    return false;
+                }
+            }
+        }
+        return true;
     };
     // An installed program's folder is not ours to write into: the per-user cache serves instead.
-    const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
-    if (use_base(QCoreApplication::applicationDirPath()) || (!cache.isEmpty() && use_base(cache))) {
-        auto lock = std::make_unique<QLockFile>(QDir(temp_thumbnails_folder).filePath(QLatin1String(SCRATCH_LOCK_NAME)));
-        // Only a lock whose owner has ended is stale, however long the owner has been running.
-        lock->setStaleLockTime(0);
+    if ((beside_program && use_base(QCoreApplication::applicationDirPath())) || (!cache.isEmpty() && use_base(cache))) {
+        std::unique_ptr<QLockFile> lock = scratch_lock_in(temp_thumbnails_folder);
         if (lock->tryLock(0)) {
             scratch_lock = std::move(lock);
             return;
         }
+        failed_folder = temp_photos_folder;
+        cause = QStringLiteral("её использует другой экземпляр программы");
     }
     // Another instance uses those folders: this one gets folders of its own, so that neither
     // removes the other's preview.
-    if (!cache.isEmpty() && QDir().mkpath(cache)) {
+    if (cache.isEmpty())
+        throw ScratchFolderError(failed_folder, cause);
+    if (!make_folder(cache, &cause))
+        throw ScratchFolderError(cache, cause);
+    for (int attempt = 0; attempt < 3; ++attempt) {
         QTemporaryDir instance(
             QDir(cache).filePath(QStringLiteral("scratch-%1-XXXXXX").arg(QCoreApplication::applicationPid())));
         instance.setAutoRemove(false);
-        if (instance.isValid()) {
-            if (use_base(instance.path())) {
-                scratch_instance_folder = instance.path();
-                return;
+        if (!instance.isValid())
+            throw ScratchFolderError(cache, instance.errorString());
+        std::unique_ptr<QLockFile> lock = scratch_lock_in(instance.path());
+        if (!lock->tryLock(0)) {
+            failed_folder = instance.path();
+            if (lock->error() == QLockFile::LockFailedError) {
+                // A start clearing ended instances' folders came between the folder and its lock:
+                // that start removes it.
+                cause = QStringLiteral("её заняла другая запускаемая копия программы");
+                continue;
             }
             remove_scratch_tree(instance.path());
+            cause = lock->error() == QLockFile::PermissionError ? QStringLiteral("нет права на запись в неё")
+                                                                 : QStringLiteral("не удаётся создать в ней файл блокировки");
+            break;
         }
+        if (use_base(instance.path())) {
+            scratch_lock = std::move(lock);
+            scratch_instance_folder = instance.path();
+            return;
+        }
+        remove_scratch_tree(instance.path(), QLatin1String(SCRATCH_LOCK_NAME));
+        lock->unlock();
+        QDir().rmdir(instance.path());
+        break;
     }
-    throw std::runtime_error(
-        QStringLiteral("the scratch folder %1 cannot be created").arg(QDir::toNativeSeparators(temp_photos_folder))
-            .toStdString());
+    throw ScratchFolderError(failed_folder, cause);
 }
 
 void MainWindow::remove_scratch_folders()
 {
     // Only folders this window holds: once it has let go, they may be another instance's.
-    if (scratch_lock) {
-        remove_scratch_tree(temp_photos_folder);
-        remove_scratch_tree(temp_thumbnails_folder, QLatin1String(SCRATCH_LOCK_NAME));
-        scratch_lock.reset();
-        // Empty by now, unless an instance that has just started holds it already.
-        QDir().rmdir(temp_thumbnails_folder);
-    } else if (!scratch_instance_folder.isEmpty()) {
-        remove_scratch_tree(temp_photos_folder);
+    if (!scratch_lock)
+        return;
+    remove_scratch_tree(temp_photos_folder);
+    // The lock's folder goes last, once the lock is given up.
+    QString locked = temp_thumbnails_folder;
+    if (!scratch_instance_folder.isEmpty()) {
         remove_scratch_tree(temp_thumbnails_folder);
-        remove_scratch_tree(scratch_instance_folder);
-        scratch_instance_folder.clear();
+        locked = std::exchange(scratch_instance_folder, QString());
     }
+    remove_scratch_tree(locked, QLatin1String(SCRATCH_LOCK_NAME));
+    scratch_lock.reset();
+    // Empty by now, unless an instance that has just started holds it already.
+    QDir().rmdir(locked);
 }
 
 void MainWindow::setup_connections()

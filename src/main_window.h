@@ -31,8 +31,12 @@ class Ui_MainWindow;
 inline constexpr std::chrono::milliseconds JOB_TIME_LIMIT_AT_CLOSE{60'000};
 // Shortens that limit (whole milliseconds), for tests.
 inline constexpr char JOB_TIME_LIMIT_AT_CLOSE_VARIABLE[] = "GLIMMERANE_JOB_TIME_LIMIT_AT_CLOSE_MS";
-// Held in the shared temp_thumbnails by the one instance that uses the shared scratch folders.
+// The lock of the scratch folders an instance uses: in the shared temp_thumbnails, or in the
+// instance's own folder in the per-user cache.
 inline constexpr char SCRATCH_LOCK_NAME[] = ".glimmerane.lock";
+// The age at which a scratch lock counts as stale although its owner still runs (whole
+// milliseconds), for tests; unset, only a lock whose owner has ended is.
+inline constexpr char SCRATCH_LOCK_STALE_TIME_VARIABLE[] = "GLIMMERANE_SCRATCH_LOCK_STALE_MS";
 
 // One copy of a batch: the photo and which of its copies, counted from 0.
 struct BatchJob
@@ -61,6 +65,10 @@ public:
     void setup_connections();
     // Removes the scratch folders this window made, never following a link.
     void remove_scratch_folders();
+    // For a scratch folder that is no folder of ours any more (swapped for a link): lets go of
+    // the folders, leaving that one untouched, and takes others in the per-user cache as at start.
+    // Throws ScratchFolderError when none can be had.
+    void move_scratch_folders_to_cache();
     // Waits for the jobs still running until jobs_deadline, then stops them as a cancel does.
     void end_running_jobs();
 
@@ -139,8 +147,8 @@ public:
 
     QString temp_photos_folder;
     QString temp_thumbnails_folder;
-    // Held while this window uses the scratch folders that every instance would share; a window
-    // that cannot take it has folders of its own inside scratch_instance_folder.
+    // Held while this window uses its scratch folders: those that every instance would share, or,
+    // for a window that cannot have them, folders of its own inside scratch_instance_folder.
     std::unique_ptr<QLockFile> scratch_lock;
     QString scratch_instance_folder;
     // Set at the close: when jobs still running must have ended or be stopped.
@@ -188,4 +196,9 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+
+private:
+    // Takes the shared scratch folders beside the program (when `beside_program`) or in the
+    // per-user cache, else folders of this instance's own in the cache.
+    void use_scratch_folders(bool beside_program);
 };

@@ -2,6 +2,7 @@
 #include "xvfb_display.h"
 
 #include "photo_processing/settings_exchange.h"
+#include "scratch_folders.h"
 #include "ui_managment/ui_setup/classes_modifications/QSuperWidgets.h"
 #include "ui_managment/ui_setup/classes_modifications/py_grip_window_resizing.h"
 #include "ui_managment/ui_setup/media_player_controls.h"
@@ -33,7 +34,7 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
-#include <stdexcept>
+#include <system_error>
 
 #include <sys/types.h>
 
@@ -337,9 +338,20 @@ private Q_SLOTS:
         blocker.close();
         const QString cacheFile = fixture.dir.writeFile(QStringLiteral("cache-file"), "x");
         qputenv("XDG_CACHE_HOME", cacheFile.toLocal8Bit());
-        OutputCapture quiet;
-        QVERIFY_THROWS_EXCEPTION(std::runtime_error, MainWindow(QStringLiteral("1.2.0")));
+        const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+        QString message;
+        {
+            OutputCapture quiet;
+            try {
+                MainWindow window(QStringLiteral("1.2.0"));
+            } catch (const ScratchFolderError &error) {
+                message = error.message();
+            }
+        }
         qputenv("XDG_CACHE_HOME", m_cache.path().toLocal8Bit());
+        // The folder that failed last, the cache, and the system's reason.
+        QCOMPARE(message, QStringLiteral("Не удаётся создать временную папку %1: %2")
+                              .arg(cache, QString::fromLocal8Bit(std::generic_category().message(ENOTDIR))));
     }
 
     void tooltipStandsOneControlHeightAboveTheControl()
@@ -425,6 +437,75 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(window->temp_thumbnails_folder));
         QCOMPARE(filesBelow(target), TARGET_FILES);
         QCOMPARE(fixture.dir.readFile(QStringLiteral("linked-file.txt")), QByteArray("file"));
+    }
+
+    void scratchFolderSwappedForALinkIsLeftAlone_data()
+    {
+        QTest::addColumn<bool>("secondWindow");   // the swapped folder is a second window's own, in the cache
+        QTest::addColumn<bool>("previewFirst");   // one preview before the swap
+        QTest::newRow("after start") << false << false;
+        QTest::newRow("after one preview") << false << true;
+        QTest::newRow("a second window's, after start") << true << false;
+        QTest::newRow("a second window's, after one preview") << true << true;
+    }
+
+    void scratchFolderSwappedForALinkIsLeftAlone()
+    {
+        QFETCH(bool, secondWindow);
+        QFETCH(bool, previewFirst);
+        if (realFfmpeg().isEmpty())
+            QSKIP("ffmpeg is not installed");
+        WindowTestFixture fixture;
+        // Someone's folder: three files, one of them hidden, and a subfolder.
+        const QString target = fixture.dir.filePath(QStringLiteral("pictures"));
+        for (const char *name : {"holiday.jpg", "notes.txt", ".hidden", "sub/deep.jpg"})
+            fixture.dir.writeFile(QStringLiteral("pictures/") + QLatin1String(name), name);
+        const QStringList targetFiles = filesBelow(target);
+        QCOMPARE(targetFiles.size(), 4);
+        const QString photo = writeTestImage(fixture.dir.filePath(QStringLiteral("photo.png")), 64, 48);
+
+        std::unique_ptr<MainWindow> first = fixture.makeWindow();
+        std::unique_ptr<MainWindow> second = secondWindow ? fixture.makeWindow() : nullptr;
+        MainWindow &window = secondWindow ? *second : *first;
+        OutputCapture out;
+        if (previewFirst)
+            QVERIFY(previewShown(window, photo));
+        const QString swapped = window.temp_photos_folder;
+        QVERIFY(QDir(swapped).removeRecursively());
+        QVERIFY(QFile::link(target, swapped));
+
+        QVERIFY(previewShown(window, photo));
+        QCOMPARE(filesBelow(target), targetFiles);
+        // The preview ran in the per-user cache and shows its result.
+        const QDir cache(QStandardPaths::writableLocation(QStandardPaths::CacheLocation));
+        QVERIFY2(window.temp_photos_folder.startsWith(cache.absolutePath() + QLatin1Char('/')),
+                 qPrintable(window.temp_photos_folder));
+        const QStringList previews = QDir(window.temp_photos_folder).entryList(QDir::Files);
+        QCOMPARE(previews.size(), 1);
+        QVERIFY(!QImage(QDir(window.temp_photos_folder).filePath(previews.constFirst())).isNull());
+        QVERIFY(!window.image_preview_controls->after_preview_pixmap.isNull());
+        QVERIFY(out.lines().contains(
+            QStringLiteral("The scratch folder %1 is no folder of its own any more; the per-user cache serves instead.")
+                .arg(swapped)));
+        // A link in the program's folder stays for the user; one inside the window's own folder
+        // went with that folder, as a link.
+        QCOMPARE(QFileInfo(swapped).isSymLink(), !secondWindow);
+        QCOMPARE(filesBelow(target), targetFiles);
+        // The first window's folders beside the program are still its own.
+        QCOMPARE(first->temp_photos_folder == exeFolderEntry("temp_photos"), secondWindow);
+
+        // A second click empties the new folder, no longer the link's target.
+        QVERIFY(previewShown(window, photo));
+        QCOMPARE(filesBelow(target), targetFiles);
+
+        const QStringList folders = {window.temp_photos_folder, window.temp_thumbnails_folder};
+        closeQuietly(window);
+        QCOMPARE(filesBelow(target), targetFiles);
+        for (const QString &folder : folders)
+            QVERIFY2(!QFileInfo::exists(folder), qPrintable(folder));
+        if (second)
+            closeQuietly(*first);
+        QCOMPARE(filesBelow(target), targetFiles);
     }
 
     void secondWindowHasScratchFoldersOfItsOwn_data()

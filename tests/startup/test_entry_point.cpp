@@ -15,7 +15,10 @@
 #include <QtWidgets/QPushButton>
 
 #include <functional>
+#include <system_error>
+#include <utility>
 
+#include <cerrno>
 #include <unistd.h>
 
 using namespace test_support;
@@ -373,19 +376,125 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(m_dir->filePath(QStringLiteral("app/temp_thumbnails"))));
     }
 
-    void scratchFolderThatCannotBeMadeEndsStartUp()
+    void endedInstancesFoldersAreRemovedAtStart()
     {
-        // A file in the way beside the program, and a cache folder below a plain file.
-        m_dir->writeFile(QStringLiteral("app/temp_photos"), "in the way");
-        m_dir->writeFile(QStringLiteral("cache"), "not a folder");
-        const Run result = run();
-        QVERIFY(!result.windowShown);
-        QCOMPARE(result.exitCode, 1);
-        QVERIFY2(result.errorLines.size() == 1, qPrintable(result.errorLines.join(QLatin1Char('\n'))));
-        QVERIFY2(result.errorLines[0].contains(QStringLiteral("temp_photos")), qPrintable(result.errorLines[0]));
+        const QString shared = m_dir->filePath(QStringLiteral("app/temp_photos"));
+        const QDir cache(m_dir->filePath(QStringLiteral("cache/glimmerane")));
+        const auto folderOf = [&cache](const QProcess &process) {
+            const QStringList names = cache.entryList({QStringLiteral("scratch-%1-*").arg(process.processId())},
+                                                      QDir::Dirs | QDir::NoDotAndDotDot);
+            return names.size() == 1 ? cache.filePath(names.constFirst()) : QString();
+        };
+        const auto start = [this](QProcess &process) {
+            prepare(process);
+            QProcessEnvironment environment = process.processEnvironment();
+            // A lock this old would count as stale by its age alone: only an ended owner's may.
+            environment.insert(QStringLiteral("GLIMMERANE_SCRATCH_LOCK_STALE_MS"), QStringLiteral("1"));
+            process.setProcessEnvironment(environment);
+            process.start();
+            return m_display->waitForWindow(process.processId());
+        };
+        QProcess first;
+        QProcess second;
+        QProcess killed;
+        QProcess next;
+        const QString firstWindow = start(first);
+        QVERIFY(!firstWindow.isEmpty());
+        const QString secondWindow = start(second);
+        QVERIFY(!secondWindow.isEmpty());
+        QVERIFY(!start(killed).isEmpty());
+        const QString secondFolder = folderOf(second);
+        const QString killedFolder = folderOf(killed);
+        QVERIFY(!secondFolder.isEmpty() && !killedFolder.isEmpty());
+        killed.kill();
+        QVERIFY(killed.waitForFinished(10000));
+        QVERIFY(QFileInfo(killedFolder).isDir());
+
+        const QString nextWindow = start(next);
+        QVERIFY(!nextWindow.isEmpty());
+        QVERIFY(!QFileInfo::exists(killedFolder));
+        // The running instances keep theirs, the first its folders beside the program.
+        QVERIFY(QFileInfo(QDir(secondFolder).filePath(QStringLiteral("temp_photos"))).isDir());
+        QVERIFY(!folderOf(next).isEmpty());
+        QVERIFY(QFileInfo(shared).isDir());
+
+        for (const auto &[process, window] : {std::pair{&next, nextWindow}, std::pair{&second, secondWindow},
+                                              std::pair{&first, firstWindow}}) {
+            for (int attempt = 0; attempt < 5 && !process->waitForFinished(attempt == 0 ? 0 : 3000); ++attempt)
+                m_display->click(window, m_exitButton);
+            QCOMPARE(process->state(), QProcess::NotRunning);
+            QCOMPARE(process->exitCode(), 0);
+        }
+        QCOMPARE(cache.entryList({QStringLiteral("scratch-*")}, QDir::Dirs | QDir::NoDotAndDotDot), QStringList());
+        QVERIFY(!QFileInfo::exists(shared));
+    }
+
+    void startWithNoScratchFolderSaysWhy_data()
+    {
+        QTest::addColumn<bool>("firstRuns");   // the folders beside the program are a first instance's
+        QTest::newRow("a file in the way beside the program") << false;
+        QTest::newRow("a first instance holds the folders beside the program") << true;
+    }
+
+    void startWithNoScratchFolderSaysWhy()
+    {
+        QFETCH(bool, firstRuns);
+        QProcess first;
+        QString firstWindow;
+        if (firstRuns) {
+            prepare(first);
+            first.start();
+            firstWindow = m_display->waitForWindow(first.processId());
+            QVERIFY(!firstWindow.isEmpty());
+        } else {
+            m_dir->writeFile(QStringLiteral("app/temp_photos"), "in the way");
+        }
+        // The per-user cache below a plain file.
+        const QString cacheFile = m_dir->writeFile(QStringLiteral("cache-file"), "not a folder");
+        QProcess process;
+        prepare(process);
+        QProcessEnvironment environment = process.processEnvironment();
+        environment.insert(QStringLiteral("XDG_CACHE_HOME"), cacheFile);
+        process.setProcessEnvironment(environment);
+        process.start();
+
+        // The message box is the program's one window; Return answers it.
+        const QString box = m_display->waitForWindow(process.processId());
+        QVERIFY(!box.isEmpty());
+        QCOMPARE(m_display->runTool(QStringLiteral("xdotool"), {QStringLiteral("getwindowname"), box}).trimmed(),
+                 QByteArray("Ошибка запуска"));
+        bool ok = false;
+        m_display->runTool(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), box}, &ok);
+        QVERIFY(ok);
+        m_display->runTool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")}, &ok);
+        QVERIFY(ok);
+        QVERIFY(process.waitForFinished(20000));
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), 1);
+
+        // The same text on the error stream: the cache folder that could not be made, and why.
+        const QStringList errorLines =
+            QString::fromUtf8(process.readAllStandardError()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(errorLines, QStringList{QStringLiteral("Не удаётся создать временную папку %1/glimmerane: %2")
+                                             .arg(cacheFile, QString::fromLocal8Bit(std::generic_category().message(ENOTDIR)))});
         // The analytics thread was stopped, after the one event construction had sent.
-        QCOMPARE(result.lines.constLast(), STOPPED);
-        QCOMPARE(eventNames(), QStringList{QStringLiteral("show_import_page")});
+        const QStringList lines =
+            QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QVERIFY(!lines.isEmpty());
+        QCOMPARE(lines.constLast(), STOPPED);
+
+        if (firstRuns) {
+            for (int attempt = 0; attempt < 5 && !first.waitForFinished(attempt == 0 ? 0 : 3000); ++attempt)
+                m_display->click(firstWindow, m_exitButton);
+            QCOMPARE(first.exitCode(), 0);
+        }
+        QStringList expected{QStringLiteral("show_import_page")};
+        if (firstRuns)
+            expected << QStringLiteral("show_import_page") << QStringLiteral("app_opened") << QStringLiteral("app_closed");
+        QStringList names = eventNames();
+        names.sort();
+        expected.sort();
+        QCOMPARE(names, expected);
     }
 };
 

@@ -4,6 +4,7 @@
 #include "main_window.h"
 #include "photo_processing/file_processing.h"
 #include "photo_processing/settings_exchange.h"
+#include "scratch_folders.h"
 #include "ui_managment/ui_setup/page_manager.h"
 #include "ui_managment/ui_setup/qt_designer_template/ui_qav_design.h"
 
@@ -29,26 +30,27 @@ QString text(const char *source)
     return QCoreApplication::translate("MainWindow", source);
 }
 
-// Leaves only a new empty ".jpg" in the scratch folder; false when that cannot be done.
-std::optional<QString> fresh_scratch_file(const QString &folder, QString &error)
+// Leaves only a new empty ".jpg" in the window's scratch folder; no value when that cannot be
+// done. A scratch folder swapped for a link is left alone: the window moves to other folders.
+std::optional<QString> fresh_scratch_file(MainWindow &window, QString &error)
 {
-    QDir dir(folder);
-    if (dir.exists()) {
-        const QStringList entries =
-            dir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
-        for (const QString &entry : entries) {
-            QFile file(dir.filePath(entry));
-            if (!file.remove()) {
-                error = file.fileName() + QStringLiteral(": ") + file.errorString();
-                return std::nullopt;
-            }
-        }
+    ScratchEmptying emptying = empty_scratch_folder(window.temp_photos_folder, &error);
+    if (emptying == ScratchEmptying::NotAFolder) {
+        window.move_scratch_folders_to_cache();
+        emptying = empty_scratch_folder(window.temp_photos_folder, &error);
     }
+    if (emptying == ScratchEmptying::NotAFolder) {
+        error = window.temp_photos_folder + QStringLiteral(": no folder of its own");
+        return std::nullopt;
+    }
+    if (emptying == ScratchEmptying::Failed)
+        return std::nullopt;
+    const QString folder = window.temp_photos_folder;
     if (!QDir().mkpath(folder)) {
         error = QStringLiteral("cannot create ") + folder;
         return std::nullopt;
     }
-    QTemporaryFile file(dir.filePath(QStringLiteral("preview_XXXXXX.jpg")));
+    QTemporaryFile file(QDir(folder).filePath(QStringLiteral("preview_XXXXXX.jpg")));
     file.setAutoRemove(false);
     if (!file.open()) {
         error = file.fileName() + QStringLiteral(": ") + file.errorString();
@@ -102,7 +104,7 @@ void ImagePreviewControls::toggle_random_parameters_and_preview()
             return;
         }
 
-        const std::optional<QString> temp_output = fresh_scratch_file(window.temp_photos_folder, error);
+        const std::optional<QString> temp_output = fresh_scratch_file(window, error);
         if (!temp_output) {
             print_line(QStringLiteral("Preview not started: ") + error);
             return;
