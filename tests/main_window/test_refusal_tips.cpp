@@ -95,6 +95,7 @@ class TestRefusalTips : public QObject
 private:
     std::unique_ptr<Environment> m_env;
     std::unique_ptr<OutputCapture> m_out;
+    QByteArray m_firstTag;   // of the test function's first row
 
     MainWindow &window() { return *m_env->window; }
     QString path(const QString &name) const { return m_env->dir.filePath(name); }
@@ -116,7 +117,6 @@ private:
                  output.constData());
         QCOMPARE(output.count("PASS   : TestRefusalTips::" + QByteArray(QTest::currentTestFunction()) + "("), rows);
     }
-    QByteArray m_firstTag;
 
     // The window on the screen at a fixed place, on its work page.
     MainWindow &shownWindow()
