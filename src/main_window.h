@@ -24,6 +24,7 @@ class PhotoImporter;
 class PhotoImporterContextMenuHandler;
 class PyGrips;
 class QListWidgetItem;
+class QScreen;
 class QWidget;
 class Ui_MainWindow;
 
@@ -44,6 +45,11 @@ struct BatchJob
     QString photo_path;
     int copy_index = 0;
 };
+
+// The plain text `text` laid out for a tooltip on `screen` (main_window_tips.cpp): unchanged when
+// it fits; otherwise in lines no wider than the screen, cut with "…" after the last line that fits
+// its height. A tip made of outside text (a reason, a path) goes through this before it is shown.
+QString fit_tip_text(const QString &text, const QScreen *screen);
 
 // The program's frameless main window. Its fields are the state that the batch controller and
 // the companion controllers share; the companions hold a plain reference back to the window.

@@ -1,0 +1,190 @@
+#include "main_window.h"
+
+#include <QtCore/QBasicTimer>
+#include <QtCore/QPointer>
+#include <QtGui/QFontMetrics>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QScreen>
+#include <QtGui/QTextDocument>
+#include <QtGui/QTextLayout>
+#include <QtGui/QWindow>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QToolTip>
+
+#include <algorithm>
+
+namespace {
+
+// Room around the text for the tip's frame and margins, on each side.
+constexpr int tip_frame_allowance = 16;
+
+QString without_trailing_blanks(QString line)
+{
+    while (!line.isEmpty() && line.back().isSpace())
+        line.chop(1);
+    return line;
+}
+
+} // namespace
+
+QString fit_tip_text(const QString &text, const QScreen *screen)
+{
+    if (!screen)
+        return text;
+    const QFont font = QToolTip::font();
+    const QFontMetrics metrics(font);
+    const QRect room = screen->availableGeometry();
+    const int widest = std::max(metrics.averageCharWidth(), room.width() - 2 * tip_frame_allowance);
+    const int max_lines = std::max(1, (room.height() - 2 * tip_frame_allowance) / metrics.lineSpacing());
+    const QStringList paragraphs = text.split(u'\n');
+    if (paragraphs.size() <= max_lines
+        && std::all_of(paragraphs.cbegin(), paragraphs.cend(),
+                       [&](const QString &line) { return metrics.horizontalAdvance(line) <= widest; }))
+        return text;
+
+    // As wide as Qt itself wraps a long tip, never wider than the screen; a run without a blank
+    // (a path, an encoded name) is broken where the line ends.
+    const int width = std::min(widest, 80 * metrics.averageCharWidth());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    QStringList lines;
+    for (const QString &paragraph : paragraphs) {
+        if (paragraph.isEmpty()) {
+            lines.append(QString());
+        } else {
+            QTextLayout layout(paragraph, font);
+            layout.setTextOption(option);
+            layout.beginLayout();
+            for (QTextLine line = layout.createLine(); line.isValid() && lines.size() <= max_lines;
+                 line = layout.createLine()) {
+                line.setLineWidth(width);
+                lines.append(without_trailing_blanks(paragraph.mid(line.textStart(), line.textLength())));
+            }
+            layout.endLayout();
+        }
+        if (lines.size() > max_lines)
+            break;
+    }
+    if (lines.size() > max_lines) {
+        lines.resize(max_lines);
+        QString &last = lines.last();
+        while (!last.isEmpty() && metrics.horizontalAdvance(last + u'…') > width)
+            last.chop(last.size() > 1 && last.back().isLowSurrogate() ? 2 : 1);
+        last += u'…';
+    }
+    return lines.join(u'\n');
+}
+
+namespace {
+
+// Qt hides a tip on every Leave event and every change of focus or activation anywhere in the
+// program, besides the user's own clicks, wheel and keys. A refusal follows a click that often
+// switches the page under the pointer, or activates the window, so the tip went before it was
+// read. For its first seconds a refusal tip is kept through those; the user's own acts, an
+// explicit hide and the tip's own time end it as usual.
+class RefusalTipKeeper : public QObject
+{
+public:
+    static constexpr int keep_ms = 4000;
+
+    explicit RefusalTipKeeper(QObject *parent) : QObject(parent)
+    {
+        setObjectName(QStringLiteral("refusal_tip_keeper"));
+    }
+    ~RefusalTipKeeper() override { release(); }
+
+    // Takes over the hiding rules of the tip just shown.
+    void keep()
+    {
+        release();
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            if (widget->objectName() == QLatin1String("qtooltip_label") && widget->isVisible())
+                _label = qobject_cast<QLabel *>(widget);
+        }
+        if (!_label)
+            return;
+        // The tip stands just above its control and often over the control's top: a press there
+        // is meant for the control. Qt makes a new tip window for every tip it shows afresh, so
+        // this is set at every showing.
+        if (QWindow *window = _label->windowHandle())
+            window->setFlag(Qt::WindowTransparentForInput);
+        _tip = _label;
+        _text = _label->text();
+        // The tip's own filter on the application sees every event; this one stands in for it.
+        qApp->removeEventFilter(_tip);
+        qApp->installEventFilter(this);
+        _until.start(keep_ms, this);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        // Once hidden the tip is Qt's again; it is hidden before it is deleted, so the label is
+        // never read while it is being destroyed.
+        if (!_tip || (watched == _tip && event->type() == QEvent::Hide) || _label->text() != _text) {
+            release();
+            return false;
+        }
+        switch (event->type()) {
+        case QEvent::Leave:
+        case QEvent::FocusIn:
+        case QEvent::FocusOut:
+        case QEvent::WindowActivate:
+        case QEvent::WindowDeactivate:
+            return false;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+        case QEvent::KeyPress: {
+            QObject *tip = _tip;
+            release();
+            return tip->eventFilter(watched, event);
+        }
+        default:
+            return _tip->eventFilter(watched, event);
+        }
+    }
+
+protected:
+    void timerEvent(QTimerEvent *event) override
+    {
+        if (event->timerId() == _until.timerId())
+            release();
+    }
+
+private:
+    void release()
+    {
+        _until.stop();
+        if (qApp)
+            qApp->removeEventFilter(this);
+        if (_tip && qApp)
+            qApp->installEventFilter(_tip);
+        _tip = nullptr;
+        _label = nullptr;
+    }
+
+    QPointer<QObject> _tip;
+    QLabel *_label = nullptr;
+    QString _text;
+    QBasicTimer _until;
+};
+
+} // namespace
+
+void MainWindow::show_tooltip(QWidget *widget, const QString &message)
+{
+    const QPoint position = widget->mapToGlobal(QPoint(0, -widget->height()));
+    // The screen Qt shows the tip on.
+    const QScreen *screen = QGuiApplication::screenAt(position);
+    const QString text = fit_tip_text(message, screen ? screen : widget->screen());
+    // The message is plain text; one that happens to look like markup (a file name) is shown as
+    // it reads, also so that the lines above stay as laid out.
+    QToolTip::showText(position, Qt::mightBeRichText(text) ? Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal) : text,
+                       widget);
+    auto *keeper = findChild<RefusalTipKeeper *>(QStringLiteral("refusal_tip_keeper"), Qt::FindDirectChildrenOnly);
+    if (!keeper)
+        keeper = new RefusalTipKeeper(this);
+    keeper->keep();
+}
