@@ -2,6 +2,7 @@
 
 #include "analytics/analytics_core.h"
 #include "console_line.h"
+#include "photo_processing/output_paths.h"
 #include "photo_processing/settings_exchange.h"
 #include "scratch_folders.h"
 #include "startup.h"
@@ -12,21 +13,17 @@
 #include "ui_managment/ui_setup/qt_designer_template/ui_qav_design.h"
 #include "ui_managment/ui_setup/signals_setup.h"
 
-#include <QtCore/QBasicTimer>
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
-#include <QtCore/QPointer>
 #include <QtCore/QStandardPaths>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QCloseEvent>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QHeaderView>
-#include <QtWidgets/QLabel>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QTableWidget>
-#include <QtWidgets/QToolTip>
 
 #include <nlohmann/json.hpp>
 
@@ -134,10 +131,8 @@ void MainWindow::end_running_jobs()
         }
     }
     // No report of the batch is handled any more, so nothing else takes away the folders it made
-    // and left empty. Innermost first; rmdir takes only an empty folder.
-    for (auto folder = batch_created_folders.crbegin(); folder != batch_created_folders.crend(); ++folder)
-        QDir().rmdir(*folder);
-    batch_created_folders.clear();
+    // and left empty.
+    remove_empty_batch_folders(batch_created_folders);
 }
 
 void MainWindow::setup_ui_elements()

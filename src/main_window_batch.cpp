@@ -10,8 +10,6 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDateTime>
-#include <QtCore/QDir>
-#include <QtCore/QFileInfo>
 #include <QtGui/QTextDocument>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QFrame>
@@ -40,11 +38,12 @@ QTableWidgetItem *set_centred(QTableWidget *table, int row, int column, const QS
 }
 
 // A failed row reads "Ошибка"; its status cell tells why. The reason may quote ffmpeg or a file
-// name, so it is never shown as markup.
+// name, so it is never shown as markup, and a long one is laid out to fit the screen.
 void set_failed(QTableWidget *table, int row, const QString &reason)
 {
     QTableWidgetItem *item = set_centred(table, row, status_column, text("Ошибка"));
-    item->setToolTip(Qt::mightBeRichText(reason) ? Qt::convertFromPlainText(reason, Qt::WhiteSpaceNormal) : reason);
+    const QString fitted = fit_tip_text(reason, table->screen());
+    item->setToolTip(Qt::mightBeRichText(fitted) ? Qt::convertFromPlainText(fitted, Qt::WhiteSpaceNormal) : fitted);
 }
 
 QString failure_reason(const JobOutcome &outcome)
@@ -71,38 +70,6 @@ QString failure_reason(const JobOutcome &outcome)
         break;
     }
     return text("ffmpeg завершился с ошибкой");
-}
-
-// Creates `folder` with every missing folder above it and notes, outermost first, the ones this
-// call made, so that the batch can take away those left empty at its end.
-bool make_folder(const QString &folder, QStringList &made)
-{
-    QStringList missing;
-    for (QString path = QDir::cleanPath(QDir(folder).absolutePath());;) {
-        const QFileInfo info(path);
-        if (info.exists() || info.isSymLink())
-            break;
-        missing.prepend(path);
-        const QString parent = info.path();
-        if (parent == path)
-            break;
-        path = parent;
-    }
-    const bool created = QDir().mkpath(folder);
-    for (const QString &path : std::as_const(missing)) {
-        if (QFileInfo(path).isDir())
-            made << path;
-    }
-    return created;
-}
-
-// Innermost first; rmdir takes only a folder that is empty, so no copy and no folder holding
-// anything is ever removed.
-void remove_empty_folders(QStringList &made)
-{
-    for (auto it = made.crbegin(); it != made.crend(); ++it)
-        QDir().rmdir(*it);
-    made.clear();
 }
 
 } // namespace
@@ -217,7 +184,7 @@ void MainWindow::process_next_file()
             if (!settings) {
                 failure = QStringLiteral("the settings could not be saved: ") + error;
                 reason = text("Не удалось сохранить настройки");
-            } else if (!make_folder(copy_folder, batch_created_folders)) {
+            } else if (!make_batch_folder(copy_folder, batch_created_folders)) {
                 failure = QStringLiteral("the folder could not be created: ") + copy_folder;
                 reason = failure_reason(JobFailure::folder_unwritable);
             } else if (!(graph = set_filters(*settings, job.photo_path))) {
@@ -295,7 +262,7 @@ void MainWindow::cancel_batch_processing()
         worker->wait();
     workers.clear();
     // The stopped job has removed its partial copy by now.
-    remove_empty_folders(batch_created_folders);
+    remove_empty_batch_folders(batch_created_folders);
     batchUniqueizationProcessing = false;
     if (!randomParametersPreviewProcessing)
         ffmpegIsBusy = false;
@@ -306,7 +273,7 @@ void MainWindow::cancel_batch_processing()
 
 void MainWindow::finalize_batch_uniqueization()
 {
-    remove_empty_folders(batch_created_folders);
+    remove_empty_batch_folders(batch_created_folders);
     batchUniqueizationProcessing = false;
     // The late report of a cancelled batch may come while a preview runs; the preview keeps the lock.
     if (!randomParametersPreviewProcessing)

@@ -1,5 +1,6 @@
 #include "photo_processing/output_paths.h"
 
+#include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtCore/QTextBoundaryFinder>
 
@@ -97,4 +98,33 @@ QString unused_file_path(const QString &folder, const QString &file_name, const 
         if (is_free(candidate))
             return candidate;
     }
+}
+
+bool make_batch_folder(const QString &folder, QStringList &made)
+{
+    QStringList missing;
+    for (QString path = QDir::cleanPath(QDir(folder).absolutePath());;) {
+        const QFileInfo info(path);
+        if (info.exists() || info.isSymLink())
+            break;
+        missing.prepend(path);
+        const QString parent = info.path();
+        if (parent == path)
+            break;
+        path = parent;
+    }
+    const bool created = QDir().mkpath(folder);
+    for (const QString &path : std::as_const(missing)) {
+        if (QFileInfo(path).isDir())
+            made << path;
+    }
+    return created;
+}
+
+// rmdir takes only a folder that is empty, so no copy and no folder holding anything is removed.
+void remove_empty_batch_folders(QStringList &made)
+{
+    for (auto it = made.crbegin(); it != made.crend(); ++it)
+        QDir().rmdir(*it);
+    made.clear();
 }

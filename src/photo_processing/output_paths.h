@@ -3,6 +3,7 @@
 #include <QtCore/QDateTime>
 #include <QtCore/QSet>
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 
 // How path parts are put together: Windows rules, where a saving folder from the folder dialog
 // carries forward slashes and drives stand alone, or the plain "/" of every other platform.
@@ -52,3 +53,11 @@ QString unused_folder_path(const QString &folder);
 // free of "stem (2).ext", "stem (3).ext", ..., each with the stem shortened where needed.
 QString unused_file_path(const QString &folder, const QString &file_name, const QSet<QString> &taken,
                          PathRules rules = native_path_rules);
+
+// Creates `folder` with every missing folder above it and appends to `made`, outermost first,
+// the ones this call made, so that the batch can take away those left empty at its end.
+bool make_batch_folder(const QString &folder, QStringList &made);
+
+// Removes the folders of `made` that are empty, innermost first, and forgets them all; a folder
+// that holds anything stays.
+void remove_empty_batch_folders(QStringList &made);

@@ -8,7 +8,9 @@
 #include <QtCore/QProcess>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QTemporaryDir>
+#include <QtGui/QFontMetrics>
 #include <QtGui/QImageReader>
+#include <QtGui/QScreen>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QFrame>
 #include <QtWidgets/QLineEdit>
@@ -16,6 +18,7 @@
 #include <QtWidgets/QSpinBox>
 #include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QTableWidget>
+#include <QtWidgets/QToolTip>
 
 #include <cerrno>
 #include <csignal>
@@ -599,6 +602,27 @@ private Q_SLOTS:
         QVERIFY2(QRegularExpression(QRegularExpression::anchoredPattern(expected)).match(shown).hasMatch(), qPrintable(shown));
         QCOMPARE(cell(w, 0, 12), QString());
         QVERIFY(!QFileInfo::exists(cell(w, 0, 0)));
+    }
+
+    // A reason as long as ffmpeg's longest lines still shows on the screen, all of it that fits.
+    void longReasonFitsTheScreen()
+    {
+        installFakeFfmpeg("name=$(yes a | head -c 40000 | tr -d '\\n')\n"
+                          "echo \"[image2 @ 0x55d4305a68c0] $name.jpg: Invalid data found when processing input\" >&2\n"
+                          "exit 1\n");
+        MainWindow &w = prepared({QStringLiteral("a.jpg")}, 1);
+        QVERIFY(run_batch(w));
+        QCOMPARE(cell(w, 0, 1), FAILED);
+        const QString shown = tip(w, 0, 1);
+        QVERIFY2(QString(shown).replace(u'\n', u' ').startsWith(QStringLiteral("Ошибка ffmpeg: aaaa")),
+                 qPrintable(shown.left(80)));
+        const QRect screen = w.ui->resultingPhotosTableWidget->screen()->geometry();
+        const QFontMetrics metrics(QToolTip::font());
+        const QStringList lines = shown.split(u'\n');
+        QVERIFY(lines.size() > 1);
+        for (const QString &line : lines)
+            QVERIFY2(metrics.horizontalAdvance(line) <= screen.width(), qPrintable(line.left(80)));
+        QVERIFY(metrics.lineSpacing() * lines.size() <= screen.height());
     }
 
     // Names ffmpeg or the file system refused: a copy is written, it decodes, in the photo's format.
