@@ -51,6 +51,10 @@ struct BatchJob
 // its height. A tip made of outside text (a reason, a path) goes through this before it is shown.
 QString fit_tip_text(const QString &text, const QScreen *screen);
 
+// fit_tip_text(text, screen) as a tooltip shows it: a plain text that happens to look like
+// markup (a file name) is escaped, so that it reads as it is and keeps its lines.
+QString plain_tip_text(const QString &text, const QScreen *screen);
+
 // The program's frameless main window. Its fields are the state that the batch controller and
 // the companion controllers share; the companions hold a plain reference back to the window.
 class MainWindow : public QMainWindow

@@ -10,7 +10,6 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDateTime>
-#include <QtGui/QTextDocument>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QFrame>
 #include <QtWidgets/QLineEdit>
@@ -42,8 +41,7 @@ QTableWidgetItem *set_centred(QTableWidget *table, int row, int column, const QS
 void set_failed(QTableWidget *table, int row, const QString &reason)
 {
     QTableWidgetItem *item = set_centred(table, row, status_column, text("Ошибка"));
-    const QString fitted = fit_tip_text(reason, table->screen());
-    item->setToolTip(Qt::mightBeRichText(fitted) ? Qt::convertFromPlainText(fitted, Qt::WhiteSpaceNormal) : fitted);
+    item->setToolTip(plain_tip_text(reason, table->screen()));
 }
 
 QString failure_reason(const JobOutcome &outcome)

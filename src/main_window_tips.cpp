@@ -76,6 +76,12 @@ QString fit_tip_text(const QString &text, const QScreen *screen)
     return lines.join(u'\n');
 }
 
+QString plain_tip_text(const QString &text, const QScreen *screen)
+{
+    const QString fitted = fit_tip_text(text, screen);
+    return Qt::mightBeRichText(fitted) ? Qt::convertFromPlainText(fitted, Qt::WhiteSpaceNormal) : fitted;
+}
+
 namespace {
 
 // Qt hides a tip on every Leave event and every change of focus or activation anywhere in the
@@ -178,11 +184,7 @@ void MainWindow::show_tooltip(QWidget *widget, const QString &message)
     const QPoint position = widget->mapToGlobal(QPoint(0, -widget->height()));
     // The screen Qt shows the tip on.
     const QScreen *screen = QGuiApplication::screenAt(position);
-    const QString text = fit_tip_text(message, screen ? screen : widget->screen());
-    // The message is plain text; one that happens to look like markup (a file name) is shown as
-    // it reads, also so that the lines above stay as laid out.
-    QToolTip::showText(position, Qt::mightBeRichText(text) ? Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal) : text,
-                       widget);
+    QToolTip::showText(position, plain_tip_text(message, screen ? screen : widget->screen()), widget);
     auto *keeper = findChild<RefusalTipKeeper *>(QStringLiteral("refusal_tip_keeper"), Qt::FindDirectChildrenOnly);
     if (!keeper)
         keeper = new RefusalTipKeeper(this);

@@ -281,6 +281,6 @@ ScratchEmptying empty_scratch_folder(const QString &folder, QString *error)
 #endif
 
 ScratchFolderError::ScratchFolderError(const QString &folder, const QString &cause)
-    : std::runtime_error(failure_text(folder, cause).toStdString()), _message(failure_text(folder, cause))
+    : std::runtime_error(failure_text(folder, cause).toStdString()), _message(QString::fromStdString(what()))
 {
 }

@@ -61,6 +61,14 @@ private:
     QPoint m_exitButton;
     QTemporaryDir m_runtimeDir;
 
+    // Clicks the window's exit button until the program has ended, a few times at most: a click
+    // that comes while the window is still being laid out may be lost.
+    void closeByExitButton(QProcess &process, const QString &window)
+    {
+        for (int attempt = 0; attempt < 5 && !process.waitForFinished(attempt == 0 ? 0 : 3000); ++attempt)
+            m_display->click(window, m_exitButton);
+    }
+
     struct Run
     {
         int exitCode = -1;
@@ -128,8 +136,7 @@ private:
                 if (whileShown)
                     whileShown();
                 closing.start();
-                for (int attempt = 0; attempt < 5 && !process.waitForFinished(attempt == 0 ? 0 : 3000); ++attempt)
-                    m_display->click(window, m_exitButton);
+                closeByExitButton(process, window);
             }
         }
         // waitForFinished() is false for a process that has ended already.
@@ -359,8 +366,7 @@ private Q_SLOTS:
         const QStringList own = ownFolders();
 
         // Closing the second leaves the first's folders alone, and takes its own along.
-        for (int attempt = 0; attempt < 5 && !second.waitForFinished(attempt == 0 ? 0 : 3000); ++attempt)
-            m_display->click(secondWindow, m_exitButton);
+        closeByExitButton(second, secondWindow);
         QCOMPARE(second.state(), QProcess::NotRunning);
         QCOMPARE(second.exitCode(), 0);
         QVERIFY(QFileInfo(shared).isDir());
@@ -368,8 +374,7 @@ private Q_SLOTS:
         QCOMPARE(own.size(), 1);
         QCOMPARE(ownFolders(), QStringList());
 
-        for (int attempt = 0; attempt < 5 && !first.waitForFinished(attempt == 0 ? 0 : 3000); ++attempt)
-            m_display->click(firstWindow, m_exitButton);
+        closeByExitButton(first, firstWindow);
         QCOMPARE(first.state(), QProcess::NotRunning);
         QCOMPARE(first.exitCode(), 0);
         QVERIFY(!QFileInfo::exists(shared));
@@ -420,8 +425,7 @@ private Q_SLOTS:
 
         for (const auto &[process, window] : {std::pair{&next, nextWindow}, std::pair{&second, secondWindow},
                                               std::pair{&first, firstWindow}}) {
-            for (int attempt = 0; attempt < 5 && !process->waitForFinished(attempt == 0 ? 0 : 3000); ++attempt)
-                m_display->click(window, m_exitButton);
+            closeByExitButton(*process, window);
             QCOMPARE(process->state(), QProcess::NotRunning);
             QCOMPARE(process->exitCode(), 0);
         }
@@ -484,8 +488,7 @@ private Q_SLOTS:
         QCOMPARE(lines.constLast(), STOPPED);
 
         if (firstRuns) {
-            for (int attempt = 0; attempt < 5 && !first.waitForFinished(attempt == 0 ? 0 : 3000); ++attempt)
-                m_display->click(firstWindow, m_exitButton);
+            closeByExitButton(first, firstWindow);
             QCOMPARE(first.exitCode(), 0);
         }
         QStringList expected{QStringLiteral("show_import_page")};
