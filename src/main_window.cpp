@@ -16,7 +16,6 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QStandardPaths>
-#include <QtCore/QTemporaryDir>
 #include <QtGui/QCloseEvent>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QHeaderView>
@@ -32,40 +31,46 @@
 
 namespace {
 
-std::chrono::milliseconds scratch_lock_stale_time()
+QString cache_folder()
 {
-    bool ok = false;
-    const int time = qEnvironmentVariableIntValue(SCRATCH_LOCK_STALE_TIME_VARIABLE, &ok);
-    // 0: never by age. Only a lock whose owner has ended is stale, however long the owner has run.
-    return std::chrono::milliseconds(ok && time > 0 ? time : 0);
+    return QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
 }
 
-std::unique_ptr<QLockFile> scratch_lock_in(const QString &folder)
+// The shared folders beside the program (when `shared`), else in the per-user cache; folders of
+// this instance's own in the cache when another instance holds the shared ones, or when none
+// serve. An installed program's folder is not ours to write into: the cache serves instead.
+std::unique_ptr<ScratchFolders> take_scratch_folders(bool shared)
 {
-    auto lock = std::make_unique<QLockFile>(QDir(folder).filePath(QLatin1String(SCRATCH_LOCK_NAME)));
-    lock->setStaleLockTime(scratch_lock_stale_time());
-    return lock;
-}
-
-// The folders of instances that were killed or crashed would stay in the cache for good. Each
-// holds its instance's lock, which is stale once that instance has ended; a running instance's
-// folder is never touched.
-void remove_ended_instances_folders(const QString &cache)
-{
-    const QDir dir(cache);
-    const QStringList names = dir.entryList({QStringLiteral("scratch-*")}, QDir::Dirs | QDir::NoDotAndDotDot);
-    for (const QString &name : names) {
-        const QString folder = dir.filePath(name);
-        // A link there is someone else's folder.
-        if (!is_real_folder(folder))
-            continue;
-        const std::unique_ptr<QLockFile> lock = scratch_lock_in(folder);
-        if (!lock->tryLock(0))
-            continue;
-        remove_scratch_tree(folder, QLatin1String(SCRATCH_LOCK_NAME));
-        lock->unlock();
-        QDir().rmdir(folder);
+    auto folders = std::make_unique<ScratchFolders>();
+    const QString cache = cache_folder();
+    QList<ScratchFailure> tried;
+    const auto note = [&tried](const ScratchFailure &failure) {
+        if (tried.isEmpty() || tried.constLast().folder != failure.folder || tried.constLast().cause != failure.cause)
+            tried << failure;
+    };
+    if (shared) {
+        QStringList bases{QCoreApplication::applicationDirPath()};
+        if (!cache.isEmpty())
+            bases << cache;
+        for (const QString &base : std::as_const(bases)) {
+            ScratchFailure failure;
+            const ScratchTaking taking = folders->take_shared(base, &failure);
+            if (taking == ScratchTaking::Taken)
+                return folders;
+            note(failure);
+            // Another instance uses those folders: this one gets folders of its own, so that
+            // neither removes the other's preview.
+            if (taking == ScratchTaking::Busy)
+                break;
+        }
     }
+    if (!cache.isEmpty()) {
+        ScratchFailure failure;
+        if (folders->take_instance(cache, &failure))
+            return folders;
+        note(failure);
+    }
+    throw ScratchFolderError(tried);
 }
 
 std::chrono::milliseconds job_time_limit_at_close()
@@ -151,106 +156,32 @@ void MainWindow::setup_ui_elements()
 
 void MainWindow::setup_folders()
 {
-    const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    const QString cache = cache_folder();
     if (!cache.isEmpty())
         remove_ended_instances_folders(cache);
-    use_scratch_folders(true);
+    scratch_folders = take_scratch_folders(true);
+    temp_photos_folder = scratch_folders->photos_path();
+    temp_thumbnails_folder = scratch_folders->thumbnails_path();
 }
 
 void MainWindow::move_scratch_folders_to_cache()
 {
     print_line(QStringLiteral("The scratch folder %1 is no folder of its own any more; the per-user cache serves instead.")
                    .arg(QDir::toNativeSeparators(temp_photos_folder)));
+    // New folders, never ones found in place: the cache itself may be a link to someone's folder
+    // by now. The old ones and their lock are let go only once the new ones are held.
+    std::unique_ptr<ScratchFolders> fresh = take_scratch_folders(false);
     remove_scratch_folders();
-    use_scratch_folders(false);
-}
-
-void MainWindow::use_scratch_folders(bool beside_program)
-{
-    const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
-    // The folder that failed last and why: what a start that finds none tells the user.
-    QString failed_folder;
-    QString cause;
-    const auto use_base = [&](const QString &base) {
-        const QDir dir(base);
-        temp_photos_folder = dir.filePath(QStringLiteral("temp_photos"));
-        temp_thumbnails_folder = dir.filePath(QStringLiteral("temp_thumbnails"));
-        // Both are looked at before either is made, so that none is made beside a link.
-        for (const auto step : {usable_scratch_path, make_scratch_folder}) {
-            for (const QString &folder : {temp_photos_folder, temp_thumbnails_folder}) {
-                if (!step(folder, &cause)) {
-                    failed_folder = folder;
-                    return false;
-                }
-            }
-        }
-        return true;
-    };
-    // An installed program's folder is not ours to write into: the per-user cache serves instead.
-    if ((beside_program && use_base(QCoreApplication::applicationDirPath())) || (!cache.isEmpty() && use_base(cache))) {
-        std::unique_ptr<QLockFile> lock = scratch_lock_in(temp_thumbnails_folder);
-        if (lock->tryLock(0)) {
-            scratch_lock = std::move(lock);
-            return;
-        }
-        failed_folder = temp_photos_folder;
-        cause = QStringLiteral("её использует другой экземпляр программы");
-    }
-    // Another instance uses those folders: this one gets folders of its own, so that neither
-    // removes the other's preview.
-    if (cache.isEmpty())
-        throw ScratchFolderError(failed_folder, cause);
-    if (!make_folder(cache, &cause))
-        throw ScratchFolderError(cache, cause);
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        QTemporaryDir instance(
-            QDir(cache).filePath(QStringLiteral("scratch-%1-XXXXXX").arg(QCoreApplication::applicationPid())));
-        instance.setAutoRemove(false);
-        if (!instance.isValid())
-            throw ScratchFolderError(cache, instance.errorString());
-        std::unique_ptr<QLockFile> lock = scratch_lock_in(instance.path());
-        if (!lock->tryLock(0)) {
-            failed_folder = instance.path();
-            if (lock->error() == QLockFile::LockFailedError) {
-                // A start clearing ended instances' folders came between the folder and its lock:
-                // that start removes it.
-                cause = QStringLiteral("её заняла другая запускаемая копия программы");
-                continue;
-            }
-            remove_scratch_tree(instance.path());
-            cause = lock->error() == QLockFile::PermissionError ? QStringLiteral("нет права на запись в неё")
-                                                                 : QStringLiteral("не удаётся создать в ней файл блокировки");
-            break;
-        }
-        if (use_base(instance.path())) {
-            scratch_lock = std::move(lock);
-            scratch_instance_folder = instance.path();
-            return;
-        }
-        remove_scratch_tree(instance.path(), QLatin1String(SCRATCH_LOCK_NAME));
-        lock->unlock();
-        QDir().rmdir(instance.path());
-        break;
-    }
-    throw ScratchFolderError(failed_folder, cause);
+    scratch_folders = std::move(fresh);
+    temp_photos_folder = scratch_folders->photos_path();
+    temp_thumbnails_folder = scratch_folders->thumbnails_path();
 }
 
 void MainWindow::remove_scratch_folders()
 {
-    // Only folders this window holds: once it has let go, they may be another instance's.
-    if (!scratch_lock)
-        return;
-    remove_scratch_tree(temp_photos_folder);
-    // The lock's folder goes last, once the lock is given up.
-    QString locked = temp_thumbnails_folder;
-    if (!scratch_instance_folder.isEmpty()) {
-        remove_scratch_tree(temp_thumbnails_folder);
-        locked = std::exchange(scratch_instance_folder, QString());
-    }
-    remove_scratch_tree(locked, QLatin1String(SCRATCH_LOCK_NAME));
-    scratch_lock.reset();
-    // Empty by now, unless an instance that has just started holds it already.
-    QDir().rmdir(locked);
+    // Through the folders' own handles, so that nothing a path leads to now is touched.
+    if (scratch_folders)
+        scratch_folders->remove();
 }
 
 void MainWindow::setup_connections()

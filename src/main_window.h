@@ -6,7 +6,6 @@
 
 #include <QtCore/QDeadlineTimer>
 #include <QtCore/QList>
-#include <QtCore/QLockFile>
 #include <QtCore/QPoint>
 #include <QtCore/QRect>
 #include <QtCore/QSet>
@@ -26,18 +25,13 @@ class PyGrips;
 class QListWidgetItem;
 class QScreen;
 class QWidget;
+class ScratchFolders;
 class Ui_MainWindow;
 
 // How long a job still running at the close may take to end before it is stopped.
 inline constexpr std::chrono::milliseconds JOB_TIME_LIMIT_AT_CLOSE{60'000};
 // Shortens that limit (whole milliseconds), for tests.
 inline constexpr char JOB_TIME_LIMIT_AT_CLOSE_VARIABLE[] = "GLIMMERANE_JOB_TIME_LIMIT_AT_CLOSE_MS";
-// The lock of the scratch folders an instance uses: in the shared temp_thumbnails, or in the
-// instance's own folder in the per-user cache.
-inline constexpr char SCRATCH_LOCK_NAME[] = ".glimmerane.lock";
-// The age at which a scratch lock counts as stale although its owner still runs (whole
-// milliseconds), for tests; unset, only a lock whose owner has ended is.
-inline constexpr char SCRATCH_LOCK_STALE_TIME_VARIABLE[] = "GLIMMERANE_SCRATCH_LOCK_STALE_MS";
 
 // One copy of a batch: the photo and which of its copies, counted from 0.
 struct BatchJob
@@ -75,9 +69,10 @@ public:
     void setup_connections();
     // Removes the scratch folders this window made, never following a link.
     void remove_scratch_folders();
-    // For a scratch folder that is no folder of ours any more (swapped for a link): lets go of
-    // the folders, leaving that one untouched, and takes others in the per-user cache as at start.
-    // Throws ScratchFolderError when none can be had.
+    // For a scratch folder that is no folder of ours any more (swapped for a link, or a folder on
+    // its path was): takes new folders of this instance's own in the per-user cache, then lets go
+    // of the old ones, leaving what their paths now lead to untouched. Throws ScratchFolderError
+    // when none can be had; the old ones are then still held.
     void move_scratch_folders_to_cache();
     // Waits for the jobs still running until jobs_deadline, then stops them as a cancel does.
     void end_running_jobs();
@@ -157,10 +152,10 @@ public:
 
     QString temp_photos_folder;
     QString temp_thumbnails_folder;
-    // Held while this window uses its scratch folders: those that every instance would share, or,
-    // for a window that cannot have them, folders of its own inside scratch_instance_folder.
-    std::unique_ptr<QLockFile> scratch_lock;
-    QString scratch_instance_folder;
+    // Held open and locked while this window uses them: those that every instance would share,
+    // or, for a window that cannot have them, folders of its own in the per-user cache. The two
+    // paths above are theirs.
+    std::unique_ptr<ScratchFolders> scratch_folders;
     // Set at the close: when jobs still running must have ended or be stopped.
     std::optional<QDeadlineTimer> jobs_deadline;
 
@@ -206,9 +201,4 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
-
-private:
-    // Takes the shared scratch folders beside the program (when `beside_program`) or in the
-    // per-user cache, else folders of this instance's own in the cache.
-    void use_scratch_folders(bool beside_program);
 };

@@ -36,6 +36,7 @@
 #include <csignal>
 #include <system_error>
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 using namespace test_support;
@@ -330,12 +331,32 @@ private Q_SLOTS:
         QVERIFY(QFileInfo(exeFolderEntry("temp_photos")).isFile());
     }
 
+    void noWritableFolderAnywhereStopsConstruction_data()
+    {
+        QTest::addColumn<QString>("inTheWay");   // what stands beside the program
+        QTest::addColumn<QString>("failed");     // the folder beside the program that is named
+        QTest::addColumn<QString>("cause");
+        QTest::newRow("a file") << "file" << "temp_photos" << "на её месте файл";
+        QTest::newRow("a link") << "link" << "temp_photos" << "на её месте ссылка";
+        QTest::newRow("a FIFO for a lock") << "fifo lock" << "temp_thumbnails"
+                                           << "файл блокировки .glimmerane.lock в ней не обычный файл";
+    }
+
     void noWritableFolderAnywhereStopsConstruction()
     {
+        QFETCH(QString, inTheWay);
+        QFETCH(QString, failed);
+        QFETCH(QString, cause);
         WindowTestFixture fixture;
-        QFile blocker(exeFolderEntry("temp_photos"));
-        QVERIFY(blocker.open(QIODevice::WriteOnly));
-        blocker.close();
+        if (inTheWay == QLatin1String("file")) {
+            QFile blocker(exeFolderEntry("temp_photos"));
+            QVERIFY(blocker.open(QIODevice::WriteOnly));
+        } else if (inTheWay == QLatin1String("link")) {
+            QVERIFY(QFile::link(makeLinkTarget(fixture.dir, QStringLiteral("target")), exeFolderEntry("temp_photos")));
+        } else {
+            QVERIFY(QDir().mkpath(exeFolderEntry("temp_thumbnails")));
+            QVERIFY(::mkfifo(QFile::encodeName(exeFolderEntry("temp_thumbnails/.glimmerane.lock")).constData(), 0600) == 0);
+        }
         const QString cacheFile = fixture.dir.writeFile(QStringLiteral("cache-file"), "x");
         qputenv("XDG_CACHE_HOME", cacheFile.toLocal8Bit());
         const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
@@ -349,9 +370,9 @@ private Q_SLOTS:
             }
         }
         qputenv("XDG_CACHE_HOME", m_cache.path().toLocal8Bit());
-        // The folder that failed last, the cache, and the system's reason.
-        QCOMPARE(message, QStringLiteral("Не удаётся создать временную папку %1: %2")
-                              .arg(cache, QString::fromLocal8Bit(std::generic_category().message(ENOTDIR))));
+        // Each folder tried, beside the program first, with its cause in Russian.
+        QCOMPARE(message, QStringLiteral("Не удаётся создать временную папку:\n%1: %2\n%3: это не папка")
+                              .arg(exeFolderEntry(qPrintable(failed)), cause, cache));
     }
 
     void tooltipStandsOneControlHeightAboveTheControl()

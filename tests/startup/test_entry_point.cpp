@@ -15,7 +15,6 @@
 #include <QtWidgets/QPushButton>
 
 #include <functional>
-#include <system_error>
 #include <utility>
 
 #include <cerrno>
@@ -392,10 +391,6 @@ private Q_SLOTS:
         };
         const auto start = [this](QProcess &process) {
             prepare(process);
-            QProcessEnvironment environment = process.processEnvironment();
-            // A lock this old would count as stale by its age alone: only an ended owner's may.
-            environment.insert(QStringLiteral("GLIMMERANE_SCRATCH_LOCK_STALE_MS"), QStringLiteral("1"));
-            process.setProcessEnvironment(environment);
             process.start();
             return m_display->waitForWindow(process.processId());
         };
@@ -476,11 +471,14 @@ private Q_SLOTS:
         QCOMPARE(process.exitStatus(), QProcess::NormalExit);
         QCOMPARE(process.exitCode(), 1);
 
-        // The same text on the error stream: the cache folder that could not be made, and why.
+        // The same text on the error stream: each folder tried, beside the program first, and why.
         const QStringList errorLines =
             QString::fromUtf8(process.readAllStandardError()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-        QCOMPARE(errorLines, QStringList{QStringLiteral("Не удаётся создать временную папку %1/glimmerane: %2")
-                                             .arg(cacheFile, QString::fromLocal8Bit(std::generic_category().message(ENOTDIR)))});
+        QCOMPARE(errorLines, (QStringList{QStringLiteral("Не удаётся создать временную папку:"),
+                                          m_dir->filePath(QStringLiteral("app/temp_photos")) + QStringLiteral(": ")
+                                              + (firstRuns ? QStringLiteral("её использует другой экземпляр программы")
+                                                           : QStringLiteral("на её месте файл")),
+                                          cacheFile + QStringLiteral("/glimmerane: это не папка")}));
         // The analytics thread was stopped, after the one event construction had sent.
         const QStringList lines =
             QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);

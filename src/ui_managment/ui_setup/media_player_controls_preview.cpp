@@ -10,7 +10,6 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
-#include <QtCore/QTemporaryFile>
 #include <QtGui/QIcon>
 #include <QtGui/QImageReader>
 #include <QtWidgets/QPushButton>
@@ -31,33 +30,16 @@ QString text(const char *source)
 }
 
 // Leaves only a new empty ".jpg" in the window's scratch folder; no value when that cannot be
-// done. A scratch folder swapped for a link is left alone: the window moves to other folders.
+// done. A scratch folder whose path no longer leads to it is left alone: the window moves to
+// other folders first.
 std::optional<QString> fresh_scratch_file(MainWindow &window, QString &error)
 {
-    ScratchEmptying emptying = empty_scratch_folder(window.temp_photos_folder, &error);
-    if (emptying == ScratchEmptying::NotAFolder) {
+    ScratchFolders &folders = *window.scratch_folders;
+    if (!folders.photos_in_place())
         window.move_scratch_folders_to_cache();
-        emptying = empty_scratch_folder(window.temp_photos_folder, &error);
-    }
-    if (emptying == ScratchEmptying::NotAFolder) {
-        error = window.temp_photos_folder + QStringLiteral(": no folder of its own");
+    if (window.scratch_folders->empty_photos(&error) == ScratchEmptying::Failed)
         return std::nullopt;
-    }
-    if (emptying == ScratchEmptying::Failed)
-        return std::nullopt;
-    const QString folder = window.temp_photos_folder;
-    if (!QDir().mkpath(folder)) {
-        error = QStringLiteral("cannot create ") + folder;
-        return std::nullopt;
-    }
-    QTemporaryFile file(QDir(folder).filePath(QStringLiteral("preview_XXXXXX.jpg")));
-    file.setAutoRemove(false);
-    if (!file.open()) {
-        error = file.fileName() + QStringLiteral(": ") + file.errorString();
-        return std::nullopt;
-    }
-    file.close();
-    return file.fileName();
+    return window.scratch_folders->new_photos_file(QStringLiteral(".jpg"), &error);
 }
 
 } // namespace
@@ -104,7 +86,18 @@ void ImagePreviewControls::toggle_random_parameters_and_preview()
             return;
         }
 
-        const std::optional<QString> temp_output = fresh_scratch_file(window, error);
+        std::optional<QString> temp_output;
+        try {
+            temp_output = fresh_scratch_file(window, error);
+        } catch (const ScratchFolderError &failure) {
+            // The old folders are still held, but nothing may be written where they lay.
+            print_line(QStringLiteral("Preview not started: ") + failure.message());
+            window.show_tooltip(ui.randomParametersPreviewButton,
+                                text("Предпросмотр не сделан: временную папку %1 подменили, а новую создать не удаётся.\n")
+                                        .arg(QDir::toNativeSeparators(window.temp_photos_folder))
+                                    + failure.message());
+            return;
+        }
         if (!temp_output) {
             print_line(QStringLiteral("Preview not started: ") + error);
             return;

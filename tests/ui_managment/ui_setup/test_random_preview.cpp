@@ -115,6 +115,12 @@ private:
     ImagePreviewControls &preview() { return *m_env->window->image_preview_controls; }
     QString path(const QString &name) const { return m_env->dir.filePath(name); }
     QString scratch() const { return m_env->window->temp_photos_folder; }
+    void write_scratch(const QString &name, const QByteArray &bytes)
+    {
+        QFile file(QDir(scratch()).filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
 
     bool idle()
     {
@@ -161,8 +167,9 @@ private Q_SLOTS:
         m_env = std::make_unique<Environment>();
         m_out = std::make_unique<OutputCapture>();
         MainWindow &w = m_env->open_window();
-        // A scratch folder in the test's own folder, so every test starts from an empty one.
-        w.temp_photos_folder = path(QStringLiteral("scratch/temp_photos"));
+        // Every test starts from an empty scratch folder; an earlier test's window left its own.
+        for (const QString &entry : entries_of(w.temp_photos_folder))
+            QFile::remove(QDir(w.temp_photos_folder).filePath(entry));
         m_photo = writeTestImage(path(QStringLiteral("photo.jpg")), 64, 48);
     }
 
@@ -217,7 +224,7 @@ private Q_SLOTS:
         if (watermarkFile)
             w.ui->watermarkPathLine->setText(writeTestImage(path(QStringLiteral("mark.png")), 8, 8));
         w.batchUniqueizationProcessing = w.ffmpegIsBusy = batchRuns;
-        m_env->dir.writeFile(QStringLiteral("scratch/temp_photos/old.jpg"), "old");
+        write_scratch(QStringLiteral("old.jpg"), "old");
         QFile::remove(path(QStringLiteral("settings")));
         w.ui->photoSettingsStackedWidget->setCurrentWidget(w.ui->photoEffectsPage);
 
@@ -242,8 +249,8 @@ private Q_SLOTS:
             QSKIP("ffmpeg is not installed");
         MainWindow &w = window();
         w.set_current_photo(m_photo);
-        m_env->dir.writeFile(QStringLiteral("scratch/temp_photos/earlier.jpg"), "earlier preview");
-        m_env->dir.writeFile(QStringLiteral("scratch/temp_photos/.hidden"), "x");
+        write_scratch(QStringLiteral("earlier.jpg"), "earlier preview");
+        write_scratch(QStringLiteral(".hidden"), "x");
         QVERIFY(!w.ui->tabWidget->isTabEnabled(1));
 
         QStringList outputs;
@@ -461,7 +468,7 @@ private Q_SLOTS:
         w.set_current_photo(m_photo);
         w.ui->SavingFolderLineEdit->setText(path(QStringLiteral("out")));
         QVERIFY(QDir().mkpath(path(QStringLiteral("out"))));
-        m_env->dir.writeFile(QStringLiteral("scratch/temp_photos/old.jpg"), "old");
+        write_scratch(QStringLiteral("old.jpg"), "old");
         w.ui->createCopiesPerPhotoSpinBox->setValue(w.ui->createCopiesPerPhotoSpinBox->value() + 1);
         const QString settings_file = path(QStringLiteral("settings"));
         QFile::remove(settings_file);
