@@ -529,6 +529,88 @@ private Q_SLOTS:
         QCOMPARE(filesBelow(target), targetFiles);
     }
 
+    void swapAnywhereOnTheScratchPathLosesNothing_data()
+    {
+        QTest::addColumn<QString>("swapped");   // the folder swapped for a link to someone's folder
+        QTest::addColumn<bool>("beforeClose");  // swapped before the close, else before a preview
+        for (const bool beforeClose : {false, true}) {
+            const char *when = beforeClose ? "before the close" : "before a preview";
+            QTest::addRow("temp_photos, %s", when) << "temp_photos" << beforeClose;
+            QTest::addRow("the cache folder above it, %s", when) << "cache" << beforeClose;
+            QTest::addRow("an instance folder above it, %s", when) << "instance" << beforeClose;
+            QTest::addRow("temp_thumbnails over a lock, %s", when) << "temp_thumbnails" << beforeClose;
+        }
+    }
+
+    void swapAnywhereOnTheScratchPathLosesNothing()
+    {
+        QFETCH(QString, swapped);
+        QFETCH(bool, beforeClose);
+        if (realFfmpeg().isEmpty())
+            QSKIP("ffmpeg is not installed");
+        WindowTestFixture fixture;
+        // Someone's folder, laid out as the swapped folder's would be, and a lock file of theirs.
+        const QString target = fixture.dir.filePath(QStringLiteral("someones"));
+        for (const char *name : {"temp_photos/holiday.jpg", "temp_photos/.hidden", "temp_thumbnails/notes.txt",
+                                 "temp_thumbnails/.glimmerane.lock", "own.txt", "sub/deep.jpg"})
+            fixture.dir.writeFile(QStringLiteral("someones/") + QLatin1String(name), name);
+        const QStringList targetFiles = filesBelow(target);
+        const auto targetKept = [&] {
+            for (const QString &file : targetFiles) {
+                if (fixture.dir.readFile(QStringLiteral("someones/") + file) != file.toUtf8())
+                    return false;
+            }
+            return true;
+        };
+        const QString photo = writeTestImage(fixture.dir.filePath(QStringLiteral("photo.png")), 64, 48);
+        const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+        if (swapped == QLatin1String("cache")) {
+            // The program's folder cannot serve, so the shared folders lie in the cache.
+            QFile blocker(exeFolderEntry("temp_photos"));
+            QVERIFY(blocker.open(QIODevice::WriteOnly));
+        }
+        std::unique_ptr<MainWindow> first = fixture.makeWindow();
+        std::unique_ptr<MainWindow> second = swapped == QLatin1String("instance") ? fixture.makeWindow() : nullptr;
+        MainWindow &window = second ? *second : *first;
+        QString folder;
+        if (swapped == QLatin1String("temp_photos"))
+            folder = window.temp_photos_folder;
+        else if (swapped == QLatin1String("temp_thumbnails"))
+            folder = window.temp_thumbnails_folder;
+        else if (swapped == QLatin1String("cache"))
+            folder = cache;
+        else
+            folder = QFileInfo(window.temp_photos_folder).absolutePath();
+        const QString inside = swapped == QLatin1String("temp_thumbnails") ? window.temp_thumbnails_folder
+                                                                             : window.temp_photos_folder;
+        QVERIFY2(inside.startsWith(folder), qPrintable(inside));
+
+        OutputCapture quiet;
+        QVERIFY(previewShown(window, photo));
+        // Moved away whole, as a swap does it: the window's own folder lives on under another name.
+        const QString moved = folder + QStringLiteral(".old");
+        QVERIFY(QFile::rename(folder, moved));
+        // A scratch folder's link leads to the like-named folder of someone's, a base folder's to the whole.
+        const bool base = swapped == QLatin1String("cache") || swapped == QLatin1String("instance");
+        QVERIFY(QFile::link(base ? target : QDir(target).filePath(swapped), folder));
+        if (!beforeClose) {
+            QVERIFY(previewShown(window, photo));
+            QVERIFY(targetKept());
+            QVERIFY(!window.image_preview_controls->after_preview_pixmap.isNull());
+            const QStringList previews = QDir(window.temp_photos_folder).entryList(QDir::Files);
+            QCOMPARE(previews.size(), 1);
+            QVERIFY(!QImage(QDir(window.temp_photos_folder).filePath(previews.constFirst())).isNull());
+        }
+        closeQuietly(window);
+        if (second)
+            closeQuietly(*first);
+        // Nothing of the target went, and nothing of the window's is left in it.
+        QCOMPARE(filesBelow(target), targetFiles);
+        QVERIFY(targetKept());
+        QVERIFY(QFile::remove(folder));
+        QVERIFY(QDir(moved).removeRecursively());
+    }
+
     void secondWindowHasScratchFoldersOfItsOwn_data()
     {
         QTest::addColumn<bool>("firstPreviews");
