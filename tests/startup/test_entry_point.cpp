@@ -18,6 +18,9 @@
 #include <utility>
 
 #include <cerrno>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 using namespace test_support;
@@ -426,6 +429,120 @@ private Q_SLOTS:
         }
         QCOMPARE(cache.entryList({QStringLiteral("scratch-*")}, QDir::Dirs | QDir::NoDotAndDotDot), QStringList());
         QVERIFY(!QFileInfo::exists(shared));
+    }
+
+    void badLockNeitherHangsNorIsRead_data()
+    {
+        QTest::addColumn<QString>("shape");
+        QTest::addColumn<bool>("beside");   // in temp_thumbnails beside the program, else in an instance folder in the cache
+        for (const bool beside : {true, false}) {
+            const char *place = beside ? "temp_thumbnails beside the program" : "an instance folder in the cache";
+            for (const char *shape : {"FIFO", "link to a FIFO", "device node", "folder", "2 GB sparse file"})
+                QTest::addRow("%s in %s", shape, place) << QString::fromLatin1(shape) << beside;
+        }
+    }
+
+    void badLockNeitherHangsNorIsRead()
+    {
+        QFETCH(QString, shape);
+        QFETCH(bool, beside);
+        const QString folder = m_dir->filePath(beside ? QStringLiteral("app/temp_thumbnails")
+                                                      : QStringLiteral("cache/glimmerane/scratch-1-leftover"));
+        QVERIFY(QDir().mkpath(folder));
+        const QString lock = QDir(folder).filePath(QStringLiteral(".glimmerane.lock"));
+        const QByteArray lockName = QFile::encodeName(lock);
+        QString watched = lock;
+        if (shape == QLatin1String("FIFO")) {
+            QCOMPARE(::mkfifo(lockName.constData(), 0600), 0);
+        } else if (shape == QLatin1String("link to a FIFO")) {
+            watched = m_dir->filePath(QStringLiteral("fifo"));
+            QCOMPARE(::mkfifo(QFile::encodeName(watched).constData(), 0600), 0);
+            QVERIFY(QFile::link(watched, lock));
+        } else if (shape == QLatin1String("device node")) {
+            // An endless one, as /dev/zero is.
+            if (::mknod(lockName.constData(), S_IFCHR | 0600, makedev(1, 5)) != 0)
+                QSKIP("mknod is not permitted here");
+        } else if (shape == QLatin1String("folder")) {
+            QVERIFY(QDir().mkpath(lock));
+        } else {
+            QFile sparse(lock);
+            QVERIFY(sparse.open(QIODevice::WriteOnly));
+            QVERIFY(sparse.resize(qint64(2) << 30));
+        }
+        struct stat before;
+        QCOMPARE(::lstat(lockName.constData(), &before), 0);
+        const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        QVERIFY(watch >= 0);
+        QVERIFY(inotify_add_watch(watch, QFile::encodeName(watched).constData(), IN_ACCESS) >= 0);
+
+        // Hang guard: the window comes within the usual wait, or not at all.
+        const Run result = run();
+        int reads = 0;
+        alignas(inotify_event) char events[4096];
+        for (ssize_t got; (got = ::read(watch, events, sizeof events)) > 0;) {
+            for (ssize_t at = 0; at < got;) {
+                const auto *event = reinterpret_cast<const inotify_event *>(events + at);
+                reads += (event->mask & IN_ACCESS) ? 1 : 0;
+                at += ssize_t(sizeof(inotify_event) + event->len);
+            }
+        }
+        ::close(watch);
+        QVERIFY(result.windowShown);
+        QCOMPARE(result.exitCode, 0);
+        QCOMPARE(reads, 0);
+        if (shape == QLatin1String("2 GB sparse file")) {
+            // A regular file is a lock like any other: the window's own beside the program, gone
+            // with its folder at the close; an ended instance's in the cache, gone at the start.
+            QVERIFY(!QFileInfo::exists(folder));
+            return;
+        }
+        // Anything else is no lock of ours: left as it was, and so is its folder.
+        struct stat after;
+        QCOMPARE(::lstat(lockName.constData(), &after), 0);
+        QCOMPARE(after.st_ino, before.st_ino);
+        QCOMPARE(after.st_mode, before.st_mode);
+    }
+
+    void racingStartsEachGetAWindow()
+    {
+        // A first instance holds the folders beside the program: each later start sweeps the cache
+        // and makes a folder of its own there, while the other start does the same.
+        QProcess holder;
+        prepare(holder);
+        holder.start();
+        const QString holderWindow = m_display->waitForWindow(holder.processId());
+        QVERIFY(!holderWindow.isEmpty());
+        const QDir cache(m_dir->filePath(QStringLiteral("cache/glimmerane")));
+        for (int round = 0; round < 6; ++round) {
+            // Ended instances' folders, for both sweeps to remove.
+            for (int i = 0; i < 10; ++i) {
+                const QString leftover = QStringLiteral("scratch-999999-%1-%2").arg(round).arg(i);
+                QVERIFY(cache.mkpath(leftover + QStringLiteral("/temp_photos")));
+                m_dir->writeFile(QStringLiteral("cache/glimmerane/") + leftover + QStringLiteral("/.glimmerane.lock"), "");
+            }
+            QProcess starts[2];
+            for (QProcess &process : starts)
+                prepare(process);
+            for (QProcess &process : starts)
+                process.start();
+            QString windows[2];
+            for (int i = 0; i < 2; ++i)
+                windows[i] = m_display->waitForWindow(starts[i].processId());
+            for (int i = 0; i < 2; ++i) {
+                const QString title = windows[i].isEmpty() ? QString() : QString::fromUtf8(m_display->runTool(
+                    QStringLiteral("xdotool"), {QStringLiteral("getwindowname"), windows[i]}).trimmed());
+                QVERIFY2(!windows[i].isEmpty() && title != QLatin1String("Ошибка запуска"),
+                         qPrintable(QStringLiteral("round %1: %2").arg(round).arg(QString::fromUtf8(starts[i].readAllStandardError()))));
+            }
+            for (int i = 0; i < 2; ++i) {
+                closeByExitButton(starts[i], windows[i]);
+                QCOMPARE(starts[i].state(), QProcess::NotRunning);
+                QCOMPARE(starts[i].exitCode(), 0);
+            }
+        }
+        closeByExitButton(holder, holderWindow);
+        QCOMPARE(holder.exitCode(), 0);
+        QCOMPARE(cache.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
     }
 
     void startWithNoScratchFolderSaysWhy_data()
