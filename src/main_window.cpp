@@ -158,7 +158,7 @@ void MainWindow::setup_folders()
 {
     const QString cache = cache_folder();
     if (!cache.isEmpty())
-        remove_ended_instances_folders(cache);
+        scratch_sweep = std::make_unique<EndedInstancesSweep>(cache);
     scratch_folders = take_scratch_folders(true);
     temp_photos_folder = scratch_folders->photos_path();
     temp_thumbnails_folder = scratch_folders->thumbnails_path();

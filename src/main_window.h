@@ -24,6 +24,7 @@ class PhotoImporterContextMenuHandler;
 class PyGrips;
 class QListWidgetItem;
 class QScreen;
+class EndedInstancesSweep;
 class QWidget;
 class ScratchFolders;
 class Ui_MainWindow;
@@ -156,6 +157,8 @@ public:
     // or, for a window that cannot have them, folders of its own in the per-user cache. The two
     // paths above are theirs.
     std::unique_ptr<ScratchFolders> scratch_folders;
+    // Removes the folders of ended instances from the cache meanwhile.
+    std::unique_ptr<EndedInstancesSweep> scratch_sweep;
     // Set at the close: when jobs still running must have ended or be stopped.
     std::optional<QDeadlineTimer> jobs_deadline;
 

@@ -842,6 +842,22 @@ void remove_ended_instances_folders(const QString &cache)
 
 #endif
 
+EndedInstancesSweep::EndedInstancesSweep(const QString &cache)
+    : _thread([cache] {
+          try {
+              remove_ended_instances_folders(cache);
+          } catch (...) {
+              // Left for the next start.
+          }
+      })
+{
+}
+
+EndedInstancesSweep::~EndedInstancesSweep()
+{
+    _thread.join();
+}
+
 namespace {
 
 QString failure_text(const QList<ScratchFailure> &tried)

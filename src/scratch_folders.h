@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <thread>
 
 // The lock of the scratch folders an instance uses: in the shared temp_thumbnails, or in the
 // instance's own folder in the per-user cache.
@@ -76,6 +77,20 @@ private:
 // Removes the folders that instances which were killed or crashed left in `cache`: those whose
 // lock can be taken have no owner. A running instance's folder and a link are never touched.
 void remove_ended_instances_folders(const QString &cache);
+
+// remove_ended_instances_folders on a thread of its own: each removal costs the file system some
+// milliseconds, and the first frame need not wait for them. Waits for the thread when destroyed.
+class EndedInstancesSweep
+{
+public:
+    explicit EndedInstancesSweep(const QString &cache);
+    ~EndedInstancesSweep();
+    EndedInstancesSweep(const EndedInstancesSweep &) = delete;
+    EndedInstancesSweep &operator=(const EndedInstancesSweep &) = delete;
+
+private:
+    std::thread _thread;
+};
 
 // No scratch folder could be had: each folder that was tried, in order, and why.
 class ScratchFolderError : public std::runtime_error

@@ -415,7 +415,8 @@ private Q_SLOTS:
 
         const QString nextWindow = start(next);
         QVERIFY(!nextWindow.isEmpty());
-        QVERIFY(!QFileInfo::exists(killedFolder));
+        // Swept while the window opens.
+        QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(killedFolder), 10000);
         // The running instances keep theirs, the first its folders beside the program.
         QVERIFY(QFileInfo(QDir(secondFolder).filePath(QStringLiteral("temp_photos"))).isDir());
         QVERIFY(!folderOf(next).isEmpty());
