@@ -36,6 +36,7 @@
 #include <csignal>
 #include <system_error>
 
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 
@@ -609,6 +610,60 @@ private Q_SLOTS:
         QVERIFY(targetKept());
         QVERIFY(QFile::remove(folder));
         QVERIFY(QDir(moved).removeRecursively());
+    }
+
+    void swappedFolderWithNoCacheKeepsItsLockAndSaysWhy()
+    {
+        if (realFfmpeg().isEmpty())
+            QSKIP("ffmpeg is not installed");
+        WindowTestFixture fixture;
+        const QString target = makeLinkTarget(fixture.dir, QStringLiteral("someones"));
+        const QString photo = writeTestImage(fixture.dir.filePath(QStringLiteral("photo.png")), 64, 48);
+        std::unique_ptr<MainWindow> window = fixture.makeWindow();
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        window->ui->mainStackedWidget->setCurrentWidget(window->ui->allFunctionalityPage);
+        const QString swapped = window->temp_photos_folder;
+        QVERIFY(QDir(swapped).removeRecursively());
+        QVERIFY(QFile::link(target, swapped));
+        const QString cacheFile = fixture.dir.writeFile(QStringLiteral("cache-file"), "x");
+        qputenv("XDG_CACHE_HOME", cacheFile.toLocal8Bit());
+        const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+        {
+            OutputCapture quiet;
+            window->set_current_photo(photo);
+            window->image_preview_controls->toggle_random_parameters_and_preview();
+        }
+        qputenv("XDG_CACHE_HOME", m_cache.path().toLocal8Bit());
+        QVERIFY(!window->ffmpegIsBusy);
+        const Tip tip = currentTip();
+        QVERIFY(tip.shown);
+        // Laid out in lines that fit the screen, breaking where it must.
+        const auto words = [](QString text) { return text.remove(QLatin1Char('\n')).remove(QLatin1Char(' ')); };
+        QCOMPARE(words(tip.text),
+                 words(QStringLiteral("Предпросмотр не сделан: временную папку %1 подменили, а новую создать не удаётся.\n"
+                                      "Не удаётся создать временную папку %2: это не папка")
+                           .arg(swapped, cache)));
+        QVERIFY(QToolTip::isVisible());
+        // The folders beside the program are still this window's: no other start takes them.
+        const QFileInfo lock(QDir(window->temp_thumbnails_folder).filePath(QStringLiteral(".glimmerane.lock")));
+        QVERIFY(lock.isFile());
+        QFile other(lock.filePath());
+        QVERIFY(other.open(QIODevice::ReadWrite));
+        QCOMPARE(::flock(other.handle(), LOCK_EX | LOCK_NB), -1);
+        other.close();
+        QCOMPARE(filesBelow(target), TARGET_FILES);
+        QToolTip::hideText();
+
+        // With the cache back, the next click moves to new folders there.
+        {
+            OutputCapture quiet;
+            QVERIFY(previewShown(*window, photo));
+        }
+        QVERIFY(window->temp_photos_folder.startsWith(m_cache.path()));
+        closeQuietly(*window);
+        QCOMPARE(filesBelow(target), TARGET_FILES);
+        QVERIFY(QFileInfo(swapped).isSymLink());
     }
 
     void secondWindowHasScratchFoldersOfItsOwn_data()
