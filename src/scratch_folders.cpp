@@ -8,6 +8,7 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QRandomGenerator>
 #include <QtCore/QStringList>
+#include <QtCore/QThread>
 
 #include <filesystem>
 #include <system_error>
@@ -842,20 +843,38 @@ void remove_ended_instances_folders(const QString &cache)
 
 #endif
 
-EndedInstancesSweep::EndedInstancesSweep(const QString &cache)
-    : _thread([cache] {
-          try {
-              remove_ended_instances_folders(cache);
-          } catch (...) {
-              // Left for the next start.
-          }
-      })
+namespace {
+
+// A thread of its own class: the Windows toolchain's standard library may have no threads.
+class SweepThread : public QThread
 {
+public:
+    explicit SweepThread(const QString &cache) : _cache(cache) {}
+
+protected:
+    void run() override
+    {
+        try {
+            remove_ended_instances_folders(_cache);
+        } catch (...) {
+            // Left for the next start.
+        }
+    }
+
+private:
+    QString _cache;
+};
+
+} // namespace
+
+EndedInstancesSweep::EndedInstancesSweep(const QString &cache) : _thread(std::make_unique<SweepThread>(cache))
+{
+    _thread->start();
 }
 
 EndedInstancesSweep::~EndedInstancesSweep()
 {
-    _thread.join();
+    _thread->wait();
 }
 
 namespace {

@@ -12,7 +12,8 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
-#include <thread>
+
+class QThread;
 
 // The lock of the scratch folders an instance uses: in the shared temp_thumbnails, or in the
 // instance's own folder in the per-user cache.
@@ -89,7 +90,7 @@ public:
     EndedInstancesSweep &operator=(const EndedInstancesSweep &) = delete;
 
 private:
-    std::thread _thread;
+    std::unique_ptr<QThread> _thread;
 };
 
 // No scratch folder could be had: each folder that was tried, in order, and why.
