@@ -102,12 +102,6 @@ QString busy_text()
 
 namespace {
 
-#ifdef O_PATH
-constexpr int LOOK_ONLY = O_PATH;
-#else
-constexpr int LOOK_ONLY = O_RDONLY;
-#endif
-
 // A random tail for a folder or file name of ours.
 QString random_tail()
 {
@@ -197,23 +191,26 @@ struct HeldFolder
     Identity identity;
 };
 
-// The folder `name` in `parent`, opened without following a link. Linux answers ENOTDIR for a
-// link as for a file (O_DIRECTORY is tested first), ENOENT for nothing.
-std::optional<HeldFolder> open_child(const HeldFolder &parent, const QString &name, int *error)
+// `folder` with the handle `fd` just opened, or no value with the reason in `error`.
+std::optional<HeldFolder> held_by(HeldFolder folder, int fd, int *error)
 {
-    HeldFolder folder{QDir(parent.path).filePath(name), encoded(name), Fd(), {}};
-    folder.fd = Fd(::openat(parent.fd.get(), folder.name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    if (!folder.fd.is_open()) {
-        *error = errno;
-        return std::nullopt;
-    }
-    const std::optional<Identity> identity = identity_of(folder.fd.get());
+    folder.fd = Fd(fd);
+    const std::optional<Identity> identity = folder.fd.is_open() ? identity_of(fd) : std::nullopt;
     if (!identity) {
         *error = errno;
         return std::nullopt;
     }
     folder.identity = *identity;
     return folder;
+}
+
+// The folder `name` in `parent`, opened without following a link. Linux answers ENOTDIR for a
+// link as for a file (O_DIRECTORY is tested first), ENOENT for nothing.
+std::optional<HeldFolder> open_child(const HeldFolder &parent, const QString &name, int *error)
+{
+    const QByteArray native = encoded(name);
+    return held_by({QDir(parent.path).filePath(name), native, Fd(), {}},
+                   ::openat(parent.fd.get(), native.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC), error);
 }
 
 std::optional<HeldFolder> make_child(const HeldFolder &parent, const QString &name, int *error)
@@ -229,19 +226,8 @@ std::optional<HeldFolder> make_child(const HeldFolder &parent, const QString &na
 // user's to place. Only what lies below it is the program's own.
 std::optional<HeldFolder> open_base(const QString &path, int *error)
 {
-    HeldFolder folder{QDir::cleanPath(path), {}, Fd(), {}};
-    folder.fd = Fd(::open(encoded(folder.path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!folder.fd.is_open()) {
-        *error = errno;
-        return std::nullopt;
-    }
-    const std::optional<Identity> identity = identity_of(folder.fd.get());
-    if (!identity) {
-        *error = errno;
-        return std::nullopt;
-    }
-    folder.identity = *identity;
-    return folder;
+    const QString clean = QDir::cleanPath(path);
+    return held_by({clean, {}, Fd(), {}}, ::open(encoded(clean).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC), error);
 }
 
 // The names of a folder's entries, "." and ".." left out; read whole before anything is removed.

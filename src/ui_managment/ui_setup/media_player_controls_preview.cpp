@@ -10,6 +10,7 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
+#include <QtCore/QFileInfo>
 #include <QtGui/QIcon>
 #include <QtGui/QImageReader>
 #include <QtWidgets/QPushButton>
@@ -148,7 +149,10 @@ void ImagePreviewControls::finish_photo_preview_processing(bool success, const Q
     MainWindow &window = _main_window;
     // A batch started after a cancel owns the lock and the view; a file that ffmpeg left
     // without a picture is not shown. The one decoding both checks the file and is shown.
-    if (success && !window.batchUniqueizationProcessing) {
+    // Nor is a file read whose folder's path no longer leads to the held scratch folder.
+    ScratchFolders &folders = *window.scratch_folders;
+    if (success && !window.batchUniqueizationProcessing && QFileInfo(photo_path).absolutePath() == folders.photos_path()
+        && folders.photos_in_place()) {
         QImage picture = QImageReader(photo_path).read();
         if (!picture.isNull())
             load_after_photo(QPixmap::fromImage(std::move(picture)));
