@@ -722,6 +722,37 @@ private Q_SLOTS:
         QCOMPARE(cache.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
     }
 
+    void folderSwappedWhileAPreviewRunsIsNotRead()
+    {
+        if (realFfmpeg().isEmpty())
+            QSKIP("ffmpeg is not installed");
+        WindowTestFixture fixture;
+        const QString target = makeLinkTarget(fixture.dir, QStringLiteral("someones"));
+        const QString photo = writeTestImage(fixture.dir.filePath(QStringLiteral("photo.png")), 64, 48);
+        installFakeFfmpeg(": > started\nwhile [ ! -e go ]; do sleep 0.05; done\nexec '" + realFfmpeg().toUtf8()
+                          + "' \"$@\"\n");
+        std::unique_ptr<MainWindow> window = fixture.makeWindow();
+        OutputCapture quiet;
+        window->set_current_photo(photo);
+        window->image_preview_controls->toggle_random_parameters_and_preview();
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(fixture.dir.filePath(QStringLiteral("started"))), 20000);
+        const QString folder = window->temp_photos_folder;
+        const QString moved = folder + QStringLiteral(".old");
+        QVERIFY(QFile::rename(folder, moved));
+        QVERIFY(QFile::link(target, folder));
+        fixture.dir.writeFile(QStringLiteral("go"), "");
+        QTRY_VERIFY_WITH_TIMEOUT(!window->ffmpegIsBusy, 60000);
+        // ffmpeg had the path already and wrote through the link; what lies there is not read.
+        QVERIFY(window->image_preview_controls->after_preview_pixmap.isNull());
+        QVERIFY(!window->ui->tabWidget->isTabEnabled(1));
+        closeQuietly(*window);
+        const QStringList kept = filesBelow(target);
+        for (const QString &file : TARGET_FILES)
+            QVERIFY2(kept.contains(file), qPrintable(file));
+        QVERIFY(QFile::remove(folder));
+        QVERIFY(QDir(moved).removeRecursively());
+    }
+
     void jobStillRunningAtCloseHasItsTime_data()
     {
         QTest::addColumn<bool>("preview");
