@@ -383,7 +383,8 @@ ScratchTaking ScratchFolders::take_shared(const QString &base_path, ScratchFailu
     held->base = std::move(*base);
     // temp_photos is made first, and again once the lock is ours: an instance closing meanwhile
     // removes it before it lets the lock go.
-    if (::mkdirat(held->base.fd.get(), encoded(PHOTOS).constData(), 0777) != 0 && errno != EEXIST) {
+    const bool made_photos = ::mkdirat(held->base.fd.get(), encoded(PHOTOS).constData(), 0777) == 0;
+    if (!made_photos && errno != EEXIST) {
         *failure = {dir.filePath(PHOTOS), errno_cause(errno)};
         return ScratchTaking::Unusable;
     }
@@ -401,6 +402,9 @@ ScratchTaking ScratchFolders::take_shared(const QString &base_path, ScratchFailu
         return ScratchTaking::Busy;
     case Locking::Unusable:
         *failure = {held->thumbnails.path, lock_cause(error)};
+        // Made for nothing: not left beside folders that cannot serve.
+        if (made_photos)
+            ::unlinkat(held->base.fd.get(), encoded(PHOTOS).constData(), AT_REMOVEDIR);
         return ScratchTaking::Unusable;
     }
     std::optional<HeldFolder> photos = make_child(held->base, PHOTOS, &error);

@@ -497,6 +497,9 @@ private Q_SLOTS:
             QVERIFY(!QFileInfo::exists(folder));
             return;
         }
+        // The folders beside the program could not serve: none is left made there for nothing.
+        if (beside)
+            QVERIFY(!QFileInfo::exists(m_dir->filePath(QStringLiteral("app/temp_photos"))));
         // Anything else is no lock of ours: left as it was, and so is its folder.
         struct stat after;
         QCOMPARE(::lstat(lockName.constData(), &after), 0);
