@@ -2,30 +2,68 @@
 
 #include <QtCore/QFileInfo>
 
+#ifndef Q_OS_WIN
+#include <sys/stat.h>
+#endif
+
 #include <filesystem>
 #include <optional>
 #include <system_error>
 
 namespace {
 
+// What tells the file a save left from one put in its place: a copy that keeps the size and the
+// modification time (cp -p, rsync, an archive) still has another inode or a later status change,
+// which no copy tool can set.
 struct FileStamp
 {
+#ifdef Q_OS_WIN
     std::uintmax_t size = 0;
     std::filesystem::file_time_type modified;
+#else
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified{};
+    timespec changed{};
+#endif
 
-    bool operator==(const FileStamp &) const = default;
+    bool operator==(const FileStamp &other) const
+    {
+#ifdef Q_OS_WIN
+        return size == other.size && modified == other.modified;
+#else
+        const auto same_time = [](const timespec &a, const timespec &b) {
+            return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+        };
+        return device == other.device && inode == other.inode && size == other.size
+               && same_time(modified, other.modified) && same_time(changed, other.changed);
+#endif
+    }
 };
 
 std::optional<FileStamp> stamp_of(const std::filesystem::path &path)
 {
-    std::error_code error;
     FileStamp stamp;
+#ifdef Q_OS_WIN
+    std::error_code error;
     stamp.size = std::filesystem::file_size(path, error);
     if (error)
         return std::nullopt;
     stamp.modified = std::filesystem::last_write_time(path, error);
     if (error)
         return std::nullopt;
+#else
+    // Links followed, as the save writes through them.
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0)
+        return std::nullopt;
+    stamp.device = info.st_dev;
+    stamp.inode = info.st_ino;
+    stamp.size = info.st_size;
+    stamp.modified = info.st_mtim;
+    stamp.changed = info.st_ctim;
+#endif
     return stamp;
 }
 
