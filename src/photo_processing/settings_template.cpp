@@ -1,6 +1,7 @@
 #include "photo_processing/settings_template.h"
 
 #include "console_line.h"
+#include "system_cause.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -609,30 +610,11 @@ QString not_a_file_reason(const QString &filename)
 // system's own text.
 QString save_failure_reason([[maybe_unused]] const QString &filename, int code, const QString &system_text)
 {
-    switch (code) {
-#ifdef Q_OS_WIN
-    case ERROR_ACCESS_DENIED:
-        return QStringLiteral("нет прав на запись");
-    case ERROR_DISK_FULL:
-    case ERROR_HANDLE_DISK_FULL:
-        return QStringLiteral("на диске нет места");
-    case ERROR_WRITE_PROTECT:
-        return QStringLiteral("файловая система только для чтения");
-#else
-    case EACCES:
-    case EPERM:
-        return QStringLiteral("нет прав на запись");
-    case EISDIR:
+#ifndef Q_OS_WIN
+    if (code == EISDIR)
         return not_a_file_reason(filename);
-    case ENOSPC:
-    case EDQUOT:
-        return QStringLiteral("на диске нет места");
-    case EROFS:
-        return QStringLiteral("файловая система только для чтения");
 #endif
-    default:
-        return system_text;
-    }
+    return cause_text(code, system_text, CauseUse::Writing);
 }
 
 } // namespace

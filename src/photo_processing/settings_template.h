@@ -101,8 +101,9 @@ QByteArray settings_file_bytes(const ProcessingSettings &settings);
 // stays whole when the write fails part-way, except where the folder refuses new files and the
 // file is rewritten in place. Something at `filename` that is not a regular file once links are
 // followed (a folder, a FIFO, a device) is never read, written or replaced. On failure `error`
-// receives the reason, in Russian for the usual causes (no permission, not a regular file, no
-// space left, a read-only file system) and as the system words it for any other.
+// receives the reason, in Russian for the usual causes (no permission, not a regular file, no such
+// file or folder, no space left, a read-only file system, a file too large) and as the system
+// words it for any other.
 [[nodiscard]] bool write_settings_file(const ProcessingSettings &settings,
                                        const QString &filename = QStringLiteral("settings"),
                                        QString *error = nullptr);

@@ -350,6 +350,10 @@ SaveAttempt save_in(const QString &situation, const QByteArray &old)
             limit.emplace(1024);
         } else if (situation == QLatin1String("missing folder")) {
             target = QStringLiteral("missing/settings");
+        } else if (situation == QLatin1String("dangling link")) {
+            QFile::link(QStringLiteral("missing/settings"), target);
+        } else if (situation == QLatin1String("name too long")) {
+            target = QString(300, u'x');
         }
         if (!attempt.skipped.isEmpty())
             return;
@@ -740,9 +744,12 @@ private Q_SLOTS:
         QTest::newRow("FIFO at the file's place") << "FIFO" << not_a_file;
         QTest::newRow("full disk") << "full disk" << QStringLiteral("на диске нет места");
         QTest::newRow("read-only file system") << "read-only file system" << QStringLiteral("файловая система только для чтения");
+        QTest::newRow("file too large") << "file too large" << QStringLiteral("файл слишком большой");
+        const QString missing = QStringLiteral("нет такого файла или папки");
+        QTest::newRow("missing folder") << "missing folder" << missing;
+        QTest::newRow("link into a missing folder") << "dangling link" << missing;
         // Other causes keep the system's own words.
-        QTest::newRow("file too large") << "file too large" << qt_error_string(EFBIG);
-        QTest::newRow("missing folder") << "missing folder" << qt_error_string(ENOENT);
+        QTest::newRow("name too long") << "name too long" << qt_error_string(ENAMETOOLONG);
     }
 
     void failedSaveSaysWhy()
@@ -759,9 +766,13 @@ private Q_SLOTS:
         QVERIFY(!attempt.saved);
         QCOMPARE(attempt.error, reason);
         // Where an older file stood, it is kept whole.
-        if (situation != QLatin1String("read-only folder") && situation != QLatin1String("missing folder")
-            && situation != QLatin1String("folder") && situation != QLatin1String("FIFO"))
+        static const QStringList without_old_file = {QStringLiteral("read-only folder"), QStringLiteral("missing folder"),
+                                                     QStringLiteral("folder"), QStringLiteral("FIFO"),
+                                                     QStringLiteral("dangling link"), QStringLiteral("name too long")};
+        if (!without_old_file.contains(situation))
             QCOMPARE(attempt.left, old);
+        if (situation == QLatin1String("dangling link"))
+            QCOMPARE(QFileInfo(QStringLiteral("settings")).symLinkTarget(), QDir::current().absoluteFilePath(QStringLiteral("missing/settings")));
     }
 
     // A file that holds exactly what the save would write is neither written nor replaced: with
