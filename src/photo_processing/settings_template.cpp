@@ -541,47 +541,6 @@ Json *object_member(Json *object, const char *name)
     return found != object->end() && found->is_object() ? &*found : nullptr;
 }
 
-enum class OnDisk { same, differs, not_a_file };
-
-// Lays the record out against the file at `filename` as it stands and stops at the first chunk
-// that differs.
-OnDisk compare_with_file(const ProcessingSettings &settings, const QString &filename)
-{
-    QFile file;
-#ifdef Q_OS_WIN
-    file.setFileName(filename);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        return OnDisk::differs;
-#else
-    // Opened without waiting and judged by the open handle: a FIFO or a device put in place since
-    // the look by name is neither waited for nor read.
-    const int fd = ::open(QFile::encodeName(filename).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return OnDisk::differs;
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        return OnDisk::not_a_file;
-    }
-    if (!file.open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        return OnDisk::differs;
-    }
-#endif
-    const qint64 size = file.size();
-    qint64 compared = 0;
-    QByteArray stored(write_chunk_size, Qt::Uninitialized);
-    const ChunkSink compare = [&](QByteArrayView chunk) {
-        if (chunk.size() > size - compared || file.read(stored.data(), chunk.size()) != chunk.size())
-            return false;
-        compared += chunk.size();
-        return std::memcmp(stored.constData(), chunk.data(), std::size_t(chunk.size())) == 0;
-    };
-    SettingsWriter writer(compare);
-    write_settings(writer, settings);
-    return writer.finish() && compared == size ? OnDisk::same : OnDisk::differs;
-}
-
 void clear_system_error()
 {
 #ifdef Q_OS_WIN
@@ -599,6 +558,98 @@ int last_system_error()
 #else
     return errno;
 #endif
+}
+
+enum class OldFile { opened, missing, not_a_file };
+
+// Opens the file a save replaces, to compare the record with it and to take the part they share
+// from it.
+OldFile open_old_file(QFile &file, const QString &filename)
+{
+#ifdef Q_OS_WIN
+    file.setFileName(filename);
+    return file.open(QIODevice::ReadOnly | QIODevice::Unbuffered) ? OldFile::opened : OldFile::missing;
+#else
+    // Opened without waiting and judged by the open handle: a FIFO or a device put in place since
+    // the look by name is neither waited for nor read.
+    const int fd = ::open(QFile::encodeName(filename).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return OldFile::missing;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return OldFile::not_a_file;
+    }
+    if (!file.open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return OldFile::missing;
+    }
+    return OldFile::opened;
+#endif
+}
+
+// The cause of a failed write on `file`, read before anything else can change it.
+struct Failure
+{
+    int code = 0;
+    QString system_text;
+
+    void after_write(const QFileDevice &file)
+    {
+        code = last_system_error();
+        // A write that stopped part-way leaves the device without an error of its own.
+        system_text = file.error() == QFileDevice::NoError && code != 0 ? qt_error_string(code) : file.errorString();
+    }
+
+    void after_call(const QFileDevice &file)
+    {
+        code = last_system_error();
+        system_text = file.errorString();
+    }
+};
+
+enum class Copy { whole, short_of_it, failed };
+
+// Copies the first `bytes` of `from` into the new file `to`, which is left positioned after them.
+// Comes up short where `from` no longer holds them (the in-place save has emptied it); a failed
+// write fills `failure`. `buffer` is room for the plain copy.
+Copy copy_start(QFile &from, QSaveFile &to, qint64 bytes, QByteArray &buffer, Failure &failure)
+{
+    qint64 copied = 0;
+#ifdef Q_OS_LINUX
+    // Within the kernel, without the bytes passing through here; anything unusual is left to the
+    // plain copy, which tells a failed read from a failed write.
+    const int in = from.handle();
+    const int out = to.handle();
+    if (in >= 0 && out >= 0) {
+        loff_t in_at = 0;
+        loff_t out_at = 0;
+        while (copied < bytes) {
+            const ssize_t step = ::copy_file_range(in, &in_at, out, &out_at, std::size_t(bytes - copied), 0);
+            if (step < 0 && errno == EINTR)
+                continue;
+            if (step <= 0)
+                break;
+            copied += step;
+        }
+        if (!to.seek(copied)) {
+            failure.after_call(to);
+            return Copy::failed;
+        }
+    }
+#endif
+    while (copied < bytes) {
+        const qint64 size = std::min<qint64>(buffer.size(), bytes - copied);
+        if (!from.seek(copied) || from.read(buffer.data(), size) != size)
+            return Copy::short_of_it;
+        clear_system_error();
+        if (to.write(buffer.constData(), size) != size) {
+            failure.after_write(to);
+            return Copy::failed;
+        }
+        copied += size;
+    }
+    return Copy::whole;
 }
 
 QString not_a_file_reason(const QString &filename)
@@ -638,15 +689,10 @@ bool write_settings_file(const ProcessingSettings &settings, const QString &file
     const QFileInfo target(filename);
     if (target.exists() && !target.isFile())
         return failed(not_a_file_reason(filename));
-    // With many places a rewrite is hundreds of megabytes written and synced; a file that holds
-    // these bytes already, as the one read at start does, is left as it is.
-    if (target.exists()) {
-        switch (compare_with_file(settings, filename)) {
-        case OnDisk::same: return true;
-        case OnDisk::not_a_file: return failed(not_a_file_reason(filename));
-        case OnDisk::differs: break;
-        }
-    }
+    QFile old;
+    if (target.exists() && open_old_file(old, filename) == OldFile::not_a_file)
+        return failed(not_a_file_reason(filename));
+    const qint64 old_size = old.isOpen() ? old.size() : 0;
 
     // The file is rewritten before every copy; writing beside it and renaming keeps a crash or
     // a full disk from leaving a torn file that would reset every setting at the next start.
@@ -654,35 +700,94 @@ bool write_settings_file(const ProcessingSettings &settings, const QString &file
     // A folder that lets us rewrite the file but not create one beside it gets the file
     // rewritten in place: better than never saving.
     file.setDirectWriteFallback(true);
-    // Each step's own system error, read before anything else can change it.
-    int code = 0;
-    QString system_text;
-    clear_system_error();
-    // The writer hands over whole chunks: no buffer of the device's own is needed.
-    if (file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        const ChunkSink write = [&file, &code, &system_text](QByteArrayView chunk) {
-            clear_system_error();
-            if (file.write(chunk.data(), chunk.size()) == chunk.size())
-                return true;
-            code = last_system_error();
-            // A write that stopped part-way leaves the device without an error of its own.
-            system_text = file.error() == QFileDevice::NoError && code != 0 ? qt_error_string(code) : file.errorString();
+    Failure failure;
+
+    // With many places a rewrite is hundreds of megabytes written and synced, so the record is
+    // laid out against the old file first: a file that holds these bytes already, as the one read
+    // at start does, is left as it is. From the first chunk that differs the new file is begun
+    // with the part both share, copied from the old one, and the record goes on into it from
+    // there, laid out once.
+    enum class Step { comparing, writing, failed, again };
+    Step step = Step::comparing;
+    qint64 laid_out = 0; // of the record, before the chunk at hand
+    qint64 written = 0;  // of the record, in the new file
+    QByteArray buffer(old.isOpen() ? write_chunk_size : 0, Qt::Uninitialized);
+    const auto begin_new_file = [&] {
+        clear_system_error();
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+            failure.after_call(file);
+            step = Step::failed;
             return false;
-        };
-        SettingsWriter writer(write);
-        write_settings(writer, settings);
-        if (writer.finish()) {
-            clear_system_error();
-            if (file.commit())
-                return true;
-            code = last_system_error();
-            system_text = file.errorString();
         }
-    } else {
-        code = last_system_error();
-        system_text = file.errorString();
+        const Copy copied = laid_out > 0 ? copy_start(old, file, laid_out, buffer, failure) : Copy::whole;
+        // Closed before the commit, which may not replace a file held open elsewhere.
+        old.close();
+        switch (copied) {
+        case Copy::whole:
+            written = laid_out;
+            step = Step::writing;
+            return true;
+        case Copy::short_of_it:
+            // What the new file holds is the record's own start; the rest is laid out once more.
+            written = file.pos();
+            step = Step::again;
+            return false;
+        case Copy::failed:
+            step = Step::failed;
+            return false;
+        }
+        return false;
+    };
+    // The writer hands over whole chunks: no buffer of the device's own is needed.
+    const ChunkSink save = [&](QByteArrayView chunk) {
+        if (step == Step::comparing) {
+            if (chunk.size() <= old_size - laid_out && old.read(buffer.data(), chunk.size()) == chunk.size()
+                && std::memcmp(buffer.constData(), chunk.data(), std::size_t(chunk.size())) == 0) {
+                laid_out += chunk.size();
+                return true;
+            }
+            if (!begin_new_file())
+                return false;
+        }
+        const qint64 start = laid_out;
+        laid_out += chunk.size();
+        if (laid_out <= written)
+            return true;
+        const QByteArrayView rest = chunk.sliced(std::max<qint64>(0, written - start));
+        clear_system_error();
+        if (file.write(rest.data(), rest.size()) != rest.size()) {
+            failure.after_write(file);
+            step = Step::failed;
+            return false;
+        }
+        written = laid_out;
+        return true;
+    };
+    {
+        SettingsWriter writer(save);
+        write_settings(writer, settings);
+        writer.finish();
     }
-    return failed(save_failure_reason(filename, code, system_text));
+    if (step == Step::comparing) {
+        if (laid_out == old_size)
+            return true;
+        // The old file goes on past the record.
+        begin_new_file();
+    }
+    if (step == Step::again) {
+        step = Step::writing;
+        laid_out = 0;
+        SettingsWriter writer(save);
+        write_settings(writer, settings);
+        writer.finish();
+    }
+    if (step == Step::writing) {
+        clear_system_error();
+        if (file.commit())
+            return true;
+        failure.after_call(file);
+    }
+    return failed(save_failure_reason(filename, failure.code, failure.system_text));
 }
 
 StoredSettings::StoredSettings(nlohmann::ordered_json stored)
