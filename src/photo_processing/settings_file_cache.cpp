@@ -80,17 +80,34 @@ std::optional<LastWrite> &last_write()
     return last;
 }
 
+// Every member laid out before the end of the places list is the same in both.
+bool same_through_places(const GeneralSettings &a, const GeneralSettings &b)
+{
+    return a.saving == b.saving && a.brightness == b.brightness && a.contrast == b.contrast && a.sharpness == b.sharpness
+           && a.horizontal_flip == b.horizontal_flip && a.add_grid == b.add_grid && a.add_noise == b.add_noise
+           && a.add_watermark.status == b.add_watermark.status
+           && a.add_watermark.watermark_path == b.add_watermark.watermark_path
+           && a.add_watermark.coordinates == b.add_watermark.coordinates;
+}
+
 } // namespace
 
 bool write_settings_file_if_changed(const ProcessingSettings &settings, const QString &filename, QString *error)
 {
     const std::filesystem::path path = QFileInfo(filename).filesystemAbsoluteFilePath();
     std::optional<LastWrite> &last = last_write();
-    if (last && last->path == path && last->stamp == stamp_of(path) && last->settings == settings)
-        return true;
+    KnownFile known = KnownFile::nothing;
+    if (last && last->path == path && last->stamp == stamp_of(path)) {
+        if (last->settings == settings)
+            return true;
+        // A change after the places (a range of the watermark) leaves the file's long start as
+        // it is: copied, not read and compared again.
+        if (same_through_places(last->settings.general, settings.general))
+            known = KnownFile::same_through_places;
+    }
 
     last.reset();
-    if (!write_settings_file(settings, filename, error))
+    if (!write_settings_file(settings, filename, error, known))
         return false;
     if (const std::optional<FileStamp> stamp = stamp_of(path))
         last = LastWrite{path, settings, *stamp};

@@ -38,8 +38,9 @@ using Json = nlohmann::ordered_json;
 // Large enough that the system calls cost nothing beside the bytes, small enough to stay in cache.
 constexpr qsizetype write_chunk_size = qsizetype(1) << 20;
 
-// Takes the laid-out bytes a chunk at a time; false stops the laying out.
-using ChunkSink = std::function<bool(QByteArrayView chunk)>;
+// Takes the laid-out bytes a chunk at a time, with where the chunk lies in the file; false stops
+// the laying out.
+using ChunkSink = std::function<bool(qint64 at, QByteArrayView chunk)>;
 
 // A pretty printer for exactly the layout the settings file uses. With a sink, the bytes go to it
 // in chunks of at most write_chunk_size, so that the whole file is never held; without one they
@@ -63,6 +64,16 @@ public:
 
     // True once the sink has refused a chunk: what follows would be dropped.
     bool stopped() const { return m_stopped; }
+
+    // How many bytes have been laid out so far.
+    qint64 laid_out() const { return m_handed + m_out.size(); }
+
+    // Counts `size` bytes as laid out without laying them out: the sink never sees them.
+    void skip(qint64 size)
+    {
+        flush();
+        m_handed += size;
+    }
 
     void open_object() { open('{'); }
     void close_object() { close('}'); }
@@ -184,12 +195,14 @@ private:
             return;
         // After a refusal the rest is produced and dropped: the sink has its answer already.
         for (qsizetype at = 0; !m_stopped && at < m_out.size(); at += write_chunk_size)
-            m_stopped = !(*m_sink)(QByteArrayView(m_out).sliced(at, std::min(write_chunk_size, m_out.size() - at)));
+            m_stopped = !(*m_sink)(m_handed + at, QByteArrayView(m_out).sliced(at, std::min(write_chunk_size, m_out.size() - at)));
+        m_handed += m_out.size();
         m_out.resize(0); // keeps the buffer for the next chunk
     }
 
     const ChunkSink *m_sink = nullptr;
     QByteArray m_out;
+    qint64 m_handed = 0;
     bool m_stopped = false;
     int m_depth = 0;
     bool m_first = true;
@@ -211,7 +224,17 @@ char *put_place_number(char *out, int number)
     return out;
 }
 
-void write_places(SettingsWriter &writer, const WatermarkPlaces &places)
+// How many characters put_place_number writes for `number`.
+qsizetype place_number_size(int number)
+{
+    if (number >= 0 && number < 10000)
+        return number >= 1000 ? 4 : number >= 100 ? 3 : number >= 10 ? 2 : 1;
+    char digits[16];
+    return std::to_chars(digits, digits + sizeof digits, number).ptr - digits;
+}
+
+// With `skip`, the places are only counted: the file holds them already.
+void write_places(SettingsWriter &writer, const WatermarkPlaces &places, bool skip)
 {
     if (places.isEmpty()) {
         writer.empty_array();
@@ -225,6 +248,15 @@ void write_places(SettingsWriter &writer, const WatermarkPlaces &places)
     static constexpr std::string_view between = ",\r\n                    ";
     static constexpr std::string_view close_place = "\r\n                ]";
     static constexpr std::string_view next_place = ",\r\n                ";
+    if (skip) {
+        qint64 size = (places.size() - 1) * qint64(next_place.size())
+                      + places.size() * qint64(open_place.size() + between.size() + close_place.size());
+        for (const QPoint &place : places)
+            size += place_number_size(place.x()) + place_number_size(place.y());
+        writer.skip(size);
+        writer.close_array();
+        return;
+    }
     constexpr int int_digits = 11; // "-2147483648"
     constexpr qsizetype max_place_size = next_place.size() + open_place.size() + between.size() + close_place.size() + 2 * int_digits;
     constexpr qsizetype batch = 2048;
@@ -250,7 +282,17 @@ void write_places(SettingsWriter &writer, const WatermarkPlaces &places)
 constexpr qsizetype bytes_per_place = 100;
 constexpr qsizetype bytes_without_places = 2048;
 
-void write_settings(SettingsWriter &writer, const ProcessingSettings &settings)
+// What write_settings does with the places list, when asked.
+struct PlacesLayout
+{
+    // Counted, not laid out.
+    bool skip = false;
+    // Receives the size of the record's start through the list as soon as that is laid out,
+    // before any later byte is handed over.
+    qint64 end = -1;
+};
+
+void write_settings(SettingsWriter &writer, const ProcessingSettings &settings, PlacesLayout *places = nullptr)
 {
     const GeneralSettings &general = settings.general;
     writer.open_object();
@@ -294,7 +336,9 @@ void write_settings(SettingsWriter &writer, const ProcessingSettings &settings)
     writer.key("watermark_path");
     writer.value(watermark.watermark_path);
     writer.key("coordinates");
-    write_places(writer, watermark.coordinates);
+    write_places(writer, watermark.coordinates, places && places->skip);
+    if (places)
+        places->end = writer.laid_out();
     writer.range_group("rotate_watermark", watermark.rotate_watermark);
     writer.range_group("change_watermark_opacity", watermark.change_watermark_opacity);
     writer.range_group("change_watermark_size", watermark.change_watermark_size);
@@ -677,7 +721,7 @@ QByteArray settings_file_bytes(const ProcessingSettings &settings)
     return writer.take();
 }
 
-bool write_settings_file(const ProcessingSettings &settings, const QString &filename, QString *error)
+bool write_settings_file(const ProcessingSettings &settings, const QString &filename, QString *error, KnownFile known)
 {
     const auto failed = [error](const QString &reason) {
         if (error)
@@ -709,24 +753,26 @@ bool write_settings_file(const ProcessingSettings &settings, const QString &file
     // there, laid out once.
     enum class Step { comparing, writing, failed, again };
     Step step = Step::comparing;
-    qint64 laid_out = 0; // of the record, before the chunk at hand
-    qint64 written = 0;  // of the record, in the new file
+    // A start of the file known to be the record's own is neither laid out nor read.
+    PlacesLayout places{known == KnownFile::same_through_places};
+    qint64 written = 0; // of the record, in the new file
     QByteArray buffer(old.isOpen() ? write_chunk_size : 0, Qt::Uninitialized);
-    const auto begin_new_file = [&] {
+    const auto begin_new_file = [&](qint64 shared) {
         clear_system_error();
         if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
             failure.after_call(file);
             step = Step::failed;
             return false;
         }
-        const Copy copied = laid_out > 0 ? copy_start(old, file, laid_out, buffer, failure) : Copy::whole;
+        const Copy copied = shared > 0 ? copy_start(old, file, shared, buffer, failure) : Copy::whole;
         // Closed before the commit, which may not replace a file held open elsewhere.
         old.close();
         switch (copied) {
         case Copy::whole:
-            written = laid_out;
-            step = Step::writing;
-            return true;
+            written = shared;
+            // Places this pass would only count must still be laid out.
+            step = places.skip && places.end < 0 ? Step::again : Step::writing;
+            return step == Step::writing;
         case Copy::short_of_it:
             // What the new file holds is the record's own start; the rest is laid out once more.
             written = file.pos();
@@ -739,44 +785,48 @@ bool write_settings_file(const ProcessingSettings &settings, const QString &file
         return false;
     };
     // The writer hands over whole chunks: no buffer of the device's own is needed.
-    const ChunkSink save = [&](QByteArrayView chunk) {
+    const ChunkSink save = [&](qint64 at, QByteArrayView chunk) {
         if (step == Step::comparing) {
-            if (chunk.size() <= old_size - laid_out && old.read(buffer.data(), chunk.size()) == chunk.size()
-                && std::memcmp(buffer.constData(), chunk.data(), std::size_t(chunk.size())) == 0) {
-                laid_out += chunk.size();
+            // Whatever the writer hands over before it is past the places lies before their end.
+            const qint64 known_end = places.skip ? (places.end < 0 ? LLONG_MAX : places.end) : 0;
+            const qint64 unknown_at = std::clamp<qint64>(known_end - at, 0, chunk.size());
+            const qint64 unknown_size = chunk.size() - unknown_at;
+            if (at + chunk.size() <= old_size
+                && (unknown_size == 0
+                    || (old.seek(at + unknown_at) && old.read(buffer.data(), unknown_size) == unknown_size
+                        && std::memcmp(buffer.constData(), chunk.data() + unknown_at, std::size_t(unknown_size)) == 0)))
                 return true;
-            }
-            if (!begin_new_file())
+            if (!begin_new_file(at))
                 return false;
         }
-        const qint64 start = laid_out;
-        laid_out += chunk.size();
-        if (laid_out <= written)
+        const qint64 end = at + chunk.size();
+        if (end <= written)
             return true;
-        const QByteArrayView rest = chunk.sliced(std::max<qint64>(0, written - start));
+        const QByteArrayView rest = chunk.sliced(std::max<qint64>(0, written - at));
         clear_system_error();
         if (file.write(rest.data(), rest.size()) != rest.size()) {
             failure.after_write(file);
             step = Step::failed;
             return false;
         }
-        written = laid_out;
+        written = end;
         return true;
     };
+    qint64 size = 0;
     {
         SettingsWriter writer(save);
-        write_settings(writer, settings);
+        write_settings(writer, settings, &places);
         writer.finish();
+        size = writer.laid_out();
     }
     if (step == Step::comparing) {
-        if (laid_out == old_size)
+        if (size == old_size)
             return true;
         // The old file goes on past the record.
-        begin_new_file();
+        begin_new_file(size);
     }
     if (step == Step::again) {
         step = Step::writing;
-        laid_out = 0;
         SettingsWriter writer(save);
         write_settings(writer, settings);
         writer.finish();

@@ -104,9 +104,14 @@ QByteArray settings_file_bytes(const ProcessingSettings &settings);
 // receives the reason, in Russian for the usual causes (no permission, not a regular file, no such
 // file or folder, no space left, a read-only file system, a file too large) and as the system
 // words it for any other.
+//
+// `known` is what the caller knows of the file: nothing, or that it holds this record's own bytes
+// through the end of the places list (the file a save of a record equal in every member up to the
+// places left, untouched since). That part is then neither read nor compared, only copied.
+enum class KnownFile { nothing, same_through_places };
 [[nodiscard]] bool write_settings_file(const ProcessingSettings &settings,
                                        const QString &filename = QStringLiteral("settings"),
-                                       QString *error = nullptr);
+                                       QString *error = nullptr, KnownFile known = KnownFile::nothing);
 
 // A settings file as read at start. Its places list is read straight into points, because as a
 // JSON tree two million places take hundreds of megabytes; `document` holds the rest of the file.

@@ -7,6 +7,8 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <climits>
+
 using namespace test_support;
 
 namespace {
@@ -191,6 +193,37 @@ private Q_SLOTS:
         }
         QVERIFY(write_settings_file_if_changed(settings));
         QCOMPARE(dir.readFile(QStringLiteral("settings")), bytes);
+    }
+
+    // A batch's record that differs from the saved one only after the places: the file's start is
+    // taken from the file unread, and the result is still the record's own bytes, however the
+    // places are written.
+    void changeAfterThePlacesIsWritten_data()
+    {
+        QTest::addColumn<WatermarkPlaces>("places");
+        WatermarkPlaces mixed;
+        for (int i = 0; i < 40000; ++i) // over several chunks
+            mixed.append(QPoint(i * 7919 % 100003, i % 3 ? -i : i * 53));
+        mixed.append(QPoint(INT_MIN, INT_MAX));
+        QTest::newRow("many places of every width") << mixed;
+        QTest::newRow("one place") << WatermarkPlaces{QPoint(0, 9)};
+        QTest::newRow("no places") << WatermarkPlaces{};
+    }
+
+    void changeAfterThePlacesIsWritten()
+    {
+        QFETCH(WatermarkPlaces, places);
+        TempWorkDir dir;
+        ProcessingSettings settings = record_with_places(0);
+        settings.general.add_watermark.coordinates = places;
+        QVERIFY(write_settings_file_if_changed(settings));
+        ProcessingSettings changed = settings;
+        changed.general.add_watermark.change_watermark_size.min = 7;
+        changed.general.add_watermark.rotate_watermark.status = true;
+        QVERIFY(write_settings_file_if_changed(changed));
+        QCOMPARE(dir.readFile(QStringLiteral("settings")), settings_file_bytes(changed));
+        QVERIFY(write_settings_file_if_changed(settings));
+        QCOMPARE(dir.readFile(QStringLiteral("settings")), settings_file_bytes(settings));
     }
 
     void otherFileIsWritten()
