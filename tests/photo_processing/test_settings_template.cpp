@@ -189,7 +189,7 @@ WatermarkPlaces many_places(int count)
 {
     WatermarkPlaces places;
     for (int i = 0; i < count; ++i)
-        places.append(QPoint(i * 7919 % 100003, -i));
+        places.append(QPoint(int(qint64(i) * 7919 % 100003), -i));
     return places;
 }
 
