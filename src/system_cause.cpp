@@ -5,67 +5,79 @@
 #endif
 
 #include <cerrno>
+#include <optional>
 
 namespace {
 
-QString permission_text(CauseUse use)
+enum class Cause { Permission, Missing, NotAFolder, IsAFolder, NoSpace, ReadOnly, TooLarge };
+
+QString words(Cause cause, CauseUse use)
 {
-    return use == CauseUse::Writing ? QStringLiteral("нет прав на запись") : QStringLiteral("нет прав доступа");
+    switch (cause) {
+    case Cause::Permission:
+        return use == CauseUse::Writing ? QStringLiteral("нет прав на запись") : QStringLiteral("нет прав доступа");
+    case Cause::Missing: return QStringLiteral("нет такого файла или папки");
+    case Cause::NotAFolder: return QStringLiteral("это не папка");
+    case Cause::IsAFolder: return QStringLiteral("это папка, а не файл");
+    case Cause::NoSpace: return QStringLiteral("на диске нет места");
+    case Cause::ReadOnly: return QStringLiteral("файловая система только для чтения");
+    case Cause::TooLarge: return QStringLiteral("файл слишком большой");
+    }
+    return {};
 }
 
-QString no_space_text()
+std::optional<Cause> cause_of(int code)
 {
-    return QStringLiteral("на диске нет места");
+    switch (code) {
+#ifdef Q_OS_WIN
+    case ERROR_ACCESS_DENIED: return Cause::Permission;
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND: return Cause::Missing;
+    case ERROR_DIRECTORY: return Cause::NotAFolder;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL: return Cause::NoSpace;
+    case ERROR_WRITE_PROTECT: return Cause::ReadOnly;
+    case ERROR_FILE_TOO_LARGE: return Cause::TooLarge;
+#else
+    case EACCES:
+    case EPERM: return Cause::Permission;
+    case ENOENT: return Cause::Missing;
+    case ENOTDIR: return Cause::NotAFolder;
+    case EISDIR: return Cause::IsAFolder;
+    case ENOSPC:
+    case EDQUOT: return Cause::NoSpace;
+    case EROFS: return Cause::ReadOnly;
+    case EFBIG: return Cause::TooLarge;
+#endif
+    default: return std::nullopt;
+    }
 }
 
 struct EnglishCause {
-    const char *text;  // as glibc's strerror and ffmpeg's av_strerror write it
-    int code;
+    const char *text;
+    Cause cause;
 };
 
-// Fixed texts rather than strerror: the console's English must match whatever locale runs us.
+// As C libraries' strerror and ffmpeg's av_strerror write them; fixed texts rather than
+// strerror's, which would follow the locale.
 constexpr EnglishCause english_causes[] = {
-    {"Permission denied", EACCES},
-    {"Operation not permitted", EPERM},
-    {"No such file or directory", ENOENT},
-    {"Not a directory", ENOTDIR},
-    {"Is a directory", EISDIR},
-    {"No space left on device", ENOSPC},
-    {"Disk quota exceeded", EDQUOT},
-    {"Read-only file system", EROFS},
-    {"File too large", EFBIG},
+    {"Permission denied", Cause::Permission},
+    {"Operation not permitted", Cause::Permission},
+    {"No such file or directory", Cause::Missing},
+    {"Not a directory", Cause::NotAFolder},
+    {"Is a directory", Cause::IsAFolder},
+    {"No space left on device", Cause::NoSpace},
+    {"Disk quota exceeded", Cause::NoSpace},
+    {"Read-only file system", Cause::ReadOnly},
+    {"File too large", Cause::TooLarge},
 };
 
 } // namespace
 
 QString russian_cause(int code, CauseUse use)
 {
-#ifdef Q_OS_WIN
-    switch (code) {
-    case ERROR_ACCESS_DENIED: return permission_text(use);
-    case ERROR_FILE_NOT_FOUND:
-    case ERROR_PATH_NOT_FOUND: return QStringLiteral("нет такого файла или папки");
-    case ERROR_DIRECTORY: return QStringLiteral("это не папка");
-    case ERROR_DISK_FULL:
-    case ERROR_HANDLE_DISK_FULL: return no_space_text();
-    case ERROR_WRITE_PROTECT: return QStringLiteral("файловая система только для чтения");
-    case ERROR_FILE_TOO_LARGE: return QStringLiteral("файл слишком большой");
-    default: return {};
-    }
-#else
-    switch (code) {
-    case EACCES:
-    case EPERM: return permission_text(use);
-    case ENOENT: return QStringLiteral("нет такого файла или папки");
-    case ENOTDIR: return QStringLiteral("это не папка");
-    case EISDIR: return QStringLiteral("это папка, а не файл");
-    case ENOSPC:
-    case EDQUOT: return no_space_text();
-    case EROFS: return QStringLiteral("файловая система только для чтения");
-    case EFBIG: return QStringLiteral("файл слишком большой");
-    default: return {};
-    }
-#endif
+    const std::optional<Cause> cause = cause_of(code);
+    return cause ? words(*cause, use) : QString();
 }
 
 QString cause_text(int code, const QString &system_text, CauseUse use)
@@ -77,10 +89,10 @@ QString cause_text(int code, const QString &system_text, CauseUse use)
 QString with_russian_cause(const QString &text, CauseUse use)
 {
     const QString trimmed = text.trimmed();
-    for (const EnglishCause &cause : english_causes) {
-        const QLatin1String english(cause.text);
-        if (trimmed.endsWith(english, Qt::CaseInsensitive))
-            return trimmed.left(trimmed.size() - english.size()) + russian_cause(cause.code, use);
+    for (const EnglishCause &english : english_causes) {
+        const QLatin1String phrase(english.text);
+        if (trimmed.endsWith(phrase, Qt::CaseInsensitive))
+            return trimmed.left(trimmed.size() - phrase.size()) + words(english.cause, use);
     }
     return text;
 }
