@@ -55,6 +55,11 @@ QString fit_tip_text(const QString &text, const QScreen *screen);
 // markup (a file name) is escaped, so that it reads as it is and keeps its lines.
 QString plain_tip_text(const QString &text, const QScreen *screen);
 
+// The top-left corner of a refusal tip of size `tip` about the control at `control` (both on the
+// screen), inside `room`: one control height above the control, or higher when the tip is taller,
+// so that it never covers the control; below it when there is no room above.
+QPoint refusal_tip_position(const QRect &control, QSize tip, const QRect &room);
+
 // The program's frameless main window. Its fields are the state that the batch controller and
 // the companion controllers share; the companions hold a plain reference back to the window.
 class MainWindow : public QMainWindow
