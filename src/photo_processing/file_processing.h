@@ -64,7 +64,7 @@ private:
     void end_line()
     {
         if (std::exchange(m_cut, false)) {
-            // A character the cut went through goes whole.
+            // A character the cut went through is dropped whole.
             qsizetype lead = m_current.size() - 1;
             while (lead >= 0 && (uchar(m_current[lead]) & 0xC0) == 0x80)
                 --lead;
