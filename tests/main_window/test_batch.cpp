@@ -571,7 +571,8 @@ private Q_SLOTS:
         // once it reports progress, so its handler is in place by then.
         QTest::newRow("ffmpeg stopped by TERM")
             << ""
-            << QByteArray("(while [ ! -s progress ]; do sleep 0.05; done; kill -TERM $$) &\n"
+            << QByteArray("(i=0; while [ ! -s progress ] && [ $i -lt 1200 ]; do sleep 0.05; i=$((i+1)); done\n"
+                          " [ -s progress ] && kill -TERM $$) &\n"
                           "exec '@ffmpeg@' -nostdin -f lavfi -i testsrc=size=32x32:rate=25 -progress progress -f null -\n")
             << QStringLiteral("ffmpeg завершился по сигналу 15");
         QTest::newRow("settings not saved")
