@@ -84,7 +84,8 @@ public:
     // the folders, leaving that one untouched, and takes others in the per-user cache as at start.
     // Throws ScratchFolderError when none can be had.
     void move_scratch_folders_to_cache();
-    // Waits for the jobs still running until jobs_deadline, then stops them as a cancel does.
+    // Waits for the jobs still running until jobs_deadline, then stops them as a cancel does;
+    // then removes the folders the batch made and left empty.
     void end_running_jobs();
 
     // Watermark file and places (main_window_photos.cpp).
