@@ -134,20 +134,9 @@ private:
         MainWindow &w = shownWindow();
         installFakeFfmpeg(COPY_OR_HANG);
         const QString photo = writeTestImage(path(QStringLiteral("photo.jpg")), 64, 48);
-        if (situation != QLatin1String("no photo")) {
-            add_photo(w, photo);
-            w.set_current_photo(photo);
-        }
-        if (situation != QLatin1String("no saving folder"))
-            w.ui->SavingFolderLineEdit->setText(path(QStringLiteral("out")));
-        if (situation == QLatin1String("no watermark file") || situation == QLatin1String("no places"))
-            w.ui->addWatermarkStatus->setChecked(true);
-        if (situation == QLatin1String("no places"))
-            w.ui->watermarkPathLine->setText(writeTestImage(path(QStringLiteral("mark.png")), 8, 8));
-        if (situation == QLatin1String("settings not saved")) {
-            QFile::remove(path(QStringLiteral("settings")));
-            QVERIFY(QDir().mkpath(path(QStringLiteral("settings"))));
-        }
+        set_up_refusal(w, situation, photo, QDir(m_env->dir.path()));
+        if (QTest::currentTestFailed())
+            return;
         if (situation == QLatin1String("preview runs")) {
             startHanging(w.ui->randomParametersPreviewButton);
         } else if (situation == QLatin1String("batch runs")) {
