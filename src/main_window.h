@@ -50,6 +50,11 @@ QString fit_tip_text(const QString &text, const QScreen *screen);
 // markup (a file name) is escaped, so that it reads as it is and keeps its lines.
 QString plain_tip_text(const QString &text, const QScreen *screen);
 
+// The top-left corner of a refusal tip of size `tip` about the control at `control` (both on the
+// screen), inside `room`: one control height above the control, or higher when the tip is taller,
+// so that it never covers the control; below it when there is no room above.
+QPoint refusal_tip_position(const QRect &control, QSize tip, const QRect &room);
+
 // The program's frameless main window. Its fields are the state that the batch controller and
 // the companion controllers share; the companions hold a plain reference back to the window.
 class MainWindow : public QMainWindow
@@ -75,7 +80,8 @@ public:
     // of the old ones, leaving what their paths now lead to untouched. Throws ScratchFolderError
     // when none can be had; the old ones are then still held.
     void move_scratch_folders_to_cache();
-    // Waits for the jobs still running until jobs_deadline, then stops them as a cancel does.
+    // Waits for the jobs still running until jobs_deadline, then stops them as a cancel does;
+    // then removes the folders the batch made and left empty.
     void end_running_jobs();
 
     // Watermark file and places (main_window_photos.cpp).

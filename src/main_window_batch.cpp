@@ -5,6 +5,7 @@
 #include "photo_processing/file_processing.h"
 #include "photo_processing/output_paths.h"
 #include "photo_processing/settings_exchange.h"
+#include "system_cause.h"
 #include "ui_managment/ui_setup/page_manager.h"
 #include "ui_managment/ui_setup/qt_designer_template/ui_qav_design.h"
 
@@ -44,18 +45,34 @@ void set_failed(QTableWidget *table, int row, const QString &reason)
     item->setToolTip(plain_tip_text(reason, table->screen()));
 }
 
+QString missing_file_advice()
+{
+    return text("проверьте, что файл на месте и доступен");
+}
+
+QString damaged_file_advice()
+{
+    return text("файл повреждён или не является изображением");
+}
+
 QString failure_reason(const JobOutcome &outcome)
 {
     switch (outcome.failure) {
     case JobFailure::photo_unreadable:
-        return text("Не удаётся прочитать исходное фото: проверьте, что файл на месте и доступен");
+        return text("Не удаётся прочитать исходное фото: ") + missing_file_advice();
+    case JobFailure::photo_damaged:
+        return text("Не удаётся прочитать исходное фото: ") + damaged_file_advice();
+    case JobFailure::watermark_unreadable:
+        return text("Не удаётся прочитать файл водяного знака: ") + missing_file_advice();
+    case JobFailure::watermark_damaged:
+        return text("Не удаётся прочитать файл водяного знака: ") + damaged_file_advice();
     case JobFailure::ffmpeg_unavailable:
         return text("ffmpeg не найден или не запускается");
     case JobFailure::folder_unwritable:
         return text("Не удаётся записать в папку сохранения: выберите другую папку или проверьте права на неё");
     case JobFailure::ffmpeg_failed:
         if (!outcome.detail.isEmpty())
-            return text("Ошибка ffmpeg: ") + outcome.detail;
+            return text("Ошибка ffmpeg: ") + with_russian_cause(outcome.detail);
         break;
     case JobFailure::ffmpeg_signalled:
         return text("ffmpeg завершился по сигналу ") + outcome.detail;
@@ -181,7 +198,7 @@ void MainWindow::process_next_file()
             settings = get_current_settings(*ui, coordinates, &error);
             if (!settings) {
                 failure = QStringLiteral("the settings could not be saved: ") + error;
-                reason = text("Не удалось сохранить настройки");
+                reason = text("Не удалось сохранить настройки: ") + error;
             } else if (!make_batch_folder(copy_folder, batch_created_folders)) {
                 failure = QStringLiteral("the folder could not be created: ") + copy_folder;
                 reason = failure_reason(JobFailure::folder_unwritable);

@@ -5,6 +5,7 @@
 
 #include <QtCore/QEvent>
 #include <QtCore/QPointer>
+#include <QtGui/QScreen>
 #include <QtWidgets/QFrame>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QTableWidget>
@@ -175,5 +176,21 @@ void MainWindow::show_table_with_resize()
 {
     ui->bottomFrame->setVisible(true);
     const QSize size = this->size();
-    resize(size.width(), size.height() + ui->bottomFrame->sizeHint().height());
+    const int grown = size.height() + ui->bottomFrame->sizeHint().height();
+    const QScreen *screen = this->screen();
+    if (!screen) {
+        resize(size.width(), grown);
+        return;
+    }
+    // Grown in place, the window would put the table's last rows and the bottom row below a small
+    // screen's edge: lift it first, then grow only as far as the free area leaves. The layout still
+    // keeps the table's minimum height, and a window taller than the screen already grows no more.
+    const QRect room = screen->availableGeometry();
+    const QRect frame = frameGeometry();
+    const int frame_extra = frame.height() - size.height();
+    const int height = std::max(size.height(), std::min(grown, room.height() - frame_extra));
+    const int top = std::max(room.top(), std::min(frame.top(), room.bottom() + 1 - (height + frame_extra)));
+    if (top != frame.top())
+        move(frame.left(), top);
+    resize(size.width(), height);
 }

@@ -7,7 +7,6 @@
 #include <QtGui/QScreen>
 #include <QtGui/QTextDocument>
 #include <QtGui/QTextLayout>
-#include <QtGui/QWindow>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QToolTip>
@@ -101,20 +100,12 @@ public:
     ~RefusalTipKeeper() override { release(); }
 
     // Takes over the hiding rules of the tip just shown.
-    void keep()
+    void keep(QLabel *label)
     {
         release();
-        for (QWidget *widget : QApplication::topLevelWidgets()) {
-            if (widget->objectName() == QLatin1String("qtooltip_label") && widget->isVisible())
-                _label = qobject_cast<QLabel *>(widget);
-        }
+        _label = label;
         if (!_label)
             return;
-        // The tip stands just above its control and often over the control's top: a press there
-        // is meant for the control. Qt makes a new tip window for every tip it shows afresh, so
-        // this is set at every showing.
-        if (QWindow *window = _label->windowHandle())
-            window->setFlag(Qt::WindowTransparentForInput);
         _tip = _label;
         _text = _label->text();
         // The tip's own filter on the application sees every event; this one stands in for it.
@@ -179,14 +170,52 @@ private:
 
 } // namespace
 
+QPoint refusal_tip_position(const QRect &control, QSize tip, const QRect &room)
+{
+    const int above = control.top() - std::max(control.height(), tip.height());
+    const int below = control.bottom() + 1;
+    int y = above;
+    if (above < room.top()) {
+        if (below + tip.height() <= room.bottom() + 1)
+            y = below;
+        else if (control.top() - room.top() >= room.bottom() - control.bottom())
+            y = room.top();
+        else
+            y = std::max(room.top(), room.bottom() + 1 - tip.height());
+    }
+    const int x = std::max(room.left(), std::min(control.left(), room.right() + 1 - tip.width()));
+    return {x, y};
+}
+
+namespace {
+
+QLabel *shown_tip_label()
+{
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (widget->objectName() == QLatin1String("qtooltip_label") && widget->isVisible())
+            return qobject_cast<QLabel *>(widget);
+    }
+    return nullptr;
+}
+
+} // namespace
+
 void MainWindow::show_tooltip(QWidget *widget, const QString &message)
 {
-    const QPoint position = widget->mapToGlobal(QPoint(0, -widget->height()));
-    // The screen Qt shows the tip on.
-    const QScreen *screen = QGuiApplication::screenAt(position);
-    QToolTip::showText(position, plain_tip_text(message, screen ? screen : widget->screen()), widget);
+    const QRect control(widget->mapToGlobal(QPoint(0, 0)), widget->size());
+    const QScreen *screen = QGuiApplication::screenAt(control.center());
+    if (!screen)
+        screen = widget->screen();
+    QToolTip::showText(widget->mapToGlobal(QPoint(0, -widget->height())), plain_tip_text(message, screen), widget);
+    QLabel *label = shown_tip_label();
+    if (!label)
+        return;
+    // Qt puts a tip below the point it is given by the pointer's height, which would lay it over
+    // the control's top: a press there, meant for the control, would only close the tip. Its size
+    // is known only once Qt has laid it out.
+    label->move(refusal_tip_position(control, label->frameGeometry().size(), screen->availableGeometry()));
     auto *keeper = findChild<RefusalTipKeeper *>(QStringLiteral("refusal_tip_keeper"), Qt::FindDirectChildrenOnly);
     if (!keeper)
         keeper = new RefusalTipKeeper(this);
-    keeper->keep();
+    keeper->keep(label);
 }

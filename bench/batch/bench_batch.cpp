@@ -1,8 +1,10 @@
 // A batch through the real main window against the same ffmpeg command lines run directly, the two
 // interleaved round by round; the time spent outside ffmpeg per copy, from ffmpeg's logged start
 // and end; the gaps between two ffmpeg runs early and late in the batch; the longest stall of the
-// GUI loop; the GUI time per results-table row up to 10,000 rows; resident memory over previews.
+// GUI loop; the GUI time per results-table row up to 10,000 rows; resident memory over previews; a
+// batch whose every copy fails at once.
 //   bench_batch [copies=20] [places...=100000 2000000] [--rounds N=3] [--photo WxH=4000x3000]
+//               [--failing: the failing batch alone]
 // Runs on the display in DISPLAY when one is set (an Xvfb server, say), else offscreen.
 
 #include "main_window.h"
@@ -12,6 +14,7 @@
 #include "ui_managment/ui_setup/media_player_controls.h"
 #include "ui_managment/ui_setup/qt_designer_template/ui_qav_design.h"
 
+#include <QtCore/QDateTime>
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QEventLoop>
@@ -174,7 +177,7 @@ double median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
-double run_directly(const std::vector<QStringList> &commands)
+double run_directly(const std::vector<QStringList> &commands, bool expect_success = true)
 {
     QElapsedTimer clock;
     clock.start();
@@ -185,8 +188,8 @@ double run_directly(const std::vector<QStringList> &commands)
         ffmpeg.setStandardErrorFile(QProcess::nullDevice());
         ffmpeg.start(command.front(), command.mid(1));
         ffmpeg.waitForFinished(-1);
-        if (ffmpeg.exitCode() != 0)
-            std::fprintf(stderr, "direct run failed: %s\n", qPrintable(command.last()));
+        if ((ffmpeg.exitCode() == 0) != expect_success)
+            std::fprintf(stderr, "direct run ended unlike the window's: %s\n", qPrintable(command.last()));
     }
     return clock.nsecsElapsed() / 1e9;
 }
@@ -335,6 +338,82 @@ void bench_batch(const QTemporaryDir &dir, const QString &photo, const QString &
     window.close();
 }
 
+// A batch whose every copy fails at once, with a whole photo: the window against the same command
+// lines run directly, and how often the checks behind the failures decode the photo whole. The
+// stand-in is ffmpeg itself given an output format it refuses, so each run costs what a real run
+// that fails before writing costs (its start and the photo's probe); a script that only exits
+// would leave the figure to the photo's digest that every row computes. Runs in a folder of its
+// own, so that neither the settings file nor the ffmpeg of the other figures is met.
+void bench_failing_batch(const QString &folder, const QString &real_ffmpeg, const QString &photo, int copies,
+                         int rounds)
+{
+    const QString before = QDir::currentPath();
+    QDir().mkpath(folder + QStringLiteral("/extensions"));
+    QDir::setCurrent(folder);
+    QFile stand_in(QStringLiteral("extensions/ffmpeg"));
+    if (!stand_in.open(QIODevice::WriteOnly)) {
+        std::fprintf(stderr, "cannot install the failing stand-in\n");
+        return;
+    }
+    stand_in.write("#!/bin/sh\nexec '" + real_ffmpeg.toUtf8() + "' -nostdin -i \"$3\" -f no_such_format -\n");
+    stand_in.close();
+    stand_in.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    {
+        MainWindow window(QStringLiteral("1.2.0"));
+        window.show();
+        Ui_MainWindow &ui = *window.ui;
+        ui.addWatermarkStatus->setChecked(false);
+        auto *item = new QListWidgetItem(QStringLiteral("photo.jpg"));
+        item->setData(Qt::UserRole, photo);
+        ui.importedPhotosListWidget->addItem(item);
+        ui.SavingFolderLineEdit->setText(QDir(folder).filePath(QStringLiteral("out")));
+        ui.createCopiesPerPhotoSpinBox->setValue(copies);
+        QCoreApplication::processEvents();
+
+        std::vector<double> window_s, direct_s, ratios;
+        std::vector<quint64> decodes;
+        size_t failed_rows = 0;
+        for (int round = 0; round < rounds; ++round) {
+            // A photo changed since the last round is judged afresh: every round pays its one decode.
+            QFile touched(photo);
+            if (touched.open(QIODevice::ReadWrite))
+                touched.setFileTime(QDateTime::currentDateTime().addSecs(round + 1), QFileDevice::FileModificationTime);
+            touched.close();
+            const quint64 decodes_before = whole_decode_count();
+            const WindowRound through_window = window_round(window);
+            decodes.push_back(whole_decode_count() - decodes_before);
+            failed_rows = 0;
+            for (int row = 0; row < ui.resultingPhotosTableWidget->rowCount(); ++row) {
+                const QTableWidgetItem *status = ui.resultingPhotosTableWidget->item(row, 1);
+                failed_rows += status && status->text() == QStringLiteral("Ошибка");
+            }
+            const double direct = run_directly(through_window.commands, false);
+            window_s.push_back(through_window.seconds);
+            direct_s.push_back(direct);
+            ratios.push_back(through_window.seconds / direct);
+        }
+        std::printf("%d failing copies of a %dx%d JPEG, a stand-in ffmpeg that fails at once, %d rounds, medians:\n",
+                    copies, photo_width, photo_height, rounds);
+        std::printf("  through the window: %.3f s; the stand-in's own runs, the same command lines: %.3f s "
+                    "(%zu of %d rows failed)\n",
+                    median(window_s), median(direct_s), failed_rows, copies);
+        std::printf("  ratio window / stand-in:    %.2f (goal: <= 1.2)\n", median(ratios));
+        std::printf("  time outside the stand-in a copy: %.1f ms\n",
+                    (median(window_s) - median(direct_s)) / std::max(1, copies) * 1e3);
+        QElapsedTimer decode_clock;
+        decode_clock.start();
+        const bool decoded = !QImage(photo).isNull();
+        const double decode_ms = decode_clock.nsecsElapsed() / 1e6;
+        std::printf("  whole decodes of the photo a batch:");
+        for (const quint64 count : decodes)
+            std::printf(" %llu", static_cast<unsigned long long>(count));
+        std::printf(" (goal: at most 1; one costs %.0f ms%s)\n", decode_ms, decoded ? "" : ", failed");
+        std::fflush(stdout);
+        window.close();
+    }
+    QDir::setCurrent(before);
+}
+
 // GUI time of a results-table row as a batch makes it (the row, its status and digest, the
 // loop's layout and paint), averaged over the rows before each count; ResizeToContents, the
 // form the table had before, as the reference up to `reference_rows`.
@@ -435,9 +514,12 @@ int main(int argc, char *argv[])
     int rounds = 3;
     std::vector<int> place_counts;
     bool copies_given = false;
+    bool failing_only = false;
     for (int i = 1; i < argc; ++i) {
         const QByteArray argument(argv[i]);
-        if (argument == "--rounds" && i + 1 < argc) {
+        if (argument == "--failing") {
+            failing_only = true;
+        } else if (argument == "--rounds" && i + 1 < argc) {
             rounds = std::max(1, std::atoi(argv[++i]));
         } else if (argument == "--photo" && i + 1 < argc) {
             const QList<QByteArray> size = QByteArray(argv[++i]).split('x');
@@ -473,12 +555,17 @@ int main(int argc, char *argv[])
         warm.waitForFinished(-1);
         QFile::remove(log);
     }
+    if (failing_only) {
+        bench_failing_batch(dir.filePath(QStringLiteral("failing")), real_ffmpeg, photo, copies, rounds);
+        return 0;
+    }
     {
         const QString small = dir.filePath(QStringLiteral("small.png"));
         QImage(8, 8, QImage::Format_RGB32).save(small);
         bench_table_rows(small, 300);
     }
     bench_preview_memory(photo, 200000, 20);
+    bench_failing_batch(dir.filePath(QStringLiteral("failing")), real_ffmpeg, photo, copies, rounds);
     for (const int places : place_counts)
         bench_batch(dir, photo, watermark, log, copies, places, rounds);
     return 0;

@@ -1,6 +1,7 @@
 // Measures how soon a stop ends a running ffmpeg, the engine's overhead around ffmpeg and the
 // cost of a large settings record: its save against the disk's own write speed, the save that
-// finds the file unchanged, and its load.
+// finds the file unchanged, the save of a change after the places against one before them, and
+// its load.
 //   bench_photo_processing [copies=50] [folder for the settings files=a temporary one]
 // With copies=0 only the settings figures are measured. Each figure is printed with its reference,
 // measured beside it in the same run, and the goal.
@@ -9,6 +10,7 @@
 
 #include "photo_processing/file_processing.h"
 #include "photo_processing/generate_ffmpeg_filters.h"
+#include "photo_processing/settings_file_cache.h"
 #include "photo_processing/settings_template.h"
 #include "photo_processing/worker_class.h"
 
@@ -318,46 +320,71 @@ void bench_settings_save(const QString &folder, int place_count, int rounds)
 }
 
 // The first click after start: the file read at start holds the record already and is compared,
-// not written; beside it the click after one setting changed (the file differs in its first
-// chunk) and after the last place moved (compared whole, then written whole). The file is in the
-// page cache, as the start's own reading leaves it.
+// not written; a change after the places there has the file compared up to the change and the
+// part both share copied from it. Then the clicks of a batch, which save through the per-copy
+// cache: one change before the places (the file differs in its first chunk and is written whole,
+// the record laid out once) against one after them (the file's start, known to be the record's
+// own, copied unread; the rest laid out and written). The file is in the page cache, as the
+// start's own reading leaves it.
 void bench_unchanged_save(const QString &folder, int place_count, int rounds)
 {
     const ProcessingSettings settings = record_with_places(place_count);
     ProcessingSettings one_setting = settings;
     one_setting.general.brightness.status = !one_setting.general.brightness.status;
-    ProcessingSettings last_place = settings;
-    last_place.general.add_watermark.coordinates.last() += QPoint(1, 0);
+    ProcessingSettings after_places = settings;
+    ++after_places.general.add_watermark.change_watermark_size.min;
     const QString file = QDir(folder).filePath(QStringLiteral("settings"));
     if (!write_settings_file(settings, file)) {
         std::fprintf(stderr, "settings write failed\n");
         return;
     }
     const qint64 size = QFileInfo(file).size();
-    const auto timed_save = [&file](const ProcessingSettings &record) {
+    const auto timed = [&file](const ProcessingSettings &record, bool through_cache) {
         ::sync();
         QElapsedTimer clock;
         clock.start();
-        if (!write_settings_file(record, file))
+        if (!(through_cache ? write_settings_file_if_changed(record, file) : write_settings_file(record, file)))
             std::fprintf(stderr, "settings write failed\n");
         return clock.nsecsElapsed() / 1e6;
     };
 
-    std::vector<double> unchanged_times, setting_times, place_times;
+    std::vector<double> unchanged_times, first_after_times, before_times, after_times;
     for (int round = 0; round < rounds; ++round) {
         // An equal record with a list of its own, as the window builds it from the loaded places.
         const ProcessingSettings rebuilt = record_with_places(place_count);
-        unchanged_times.push_back(timed_save(rebuilt));
-        setting_times.push_back(timed_save(one_setting));
-        timed_save(settings);
-        place_times.push_back(timed_save(last_place));
-        timed_save(settings);
+        unchanged_times.push_back(timed(rebuilt, false));
+        first_after_times.push_back(timed(after_places, false));
+        timed(settings, false);
+        // The cache learns the file as it stands, as at a batch's first copy.
+        timed(settings, true);
+        // There and back, each way a save of that kind; the order turns round by round so that
+        // drift in the machine's load falls on both alike.
+        const auto before = [&] {
+            before_times.push_back(timed(one_setting, true));
+            before_times.push_back(timed(settings, true));
+        };
+        const auto after = [&] {
+            after_times.push_back(timed(after_places, true));
+            after_times.push_back(timed(settings, true));
+        };
+        if (round % 2) {
+            after();
+            before();
+        } else {
+            before();
+            after();
+        }
     }
-    std::printf("first settings save after start with %d places (%.1f MB file) in %s, median of %d rounds\n",
-                place_count, size / 1e6, qPrintable(folder), rounds);
+    const double written_whole = median(before_times);
+    const double copied = median(after_times);
+    std::printf("settings saves with %d places (%.1f MB file) in %s, median of %d rounds\n", place_count, size / 1e6,
+                qPrintable(folder), rounds);
     std::printf("  first unchanged save (compared, not written): %7.1f ms (goal <= 250 ms)\n", median(unchanged_times));
-    std::printf("  one setting changed (written whole):          %7.1f ms\n", median(setting_times));
-    std::printf("  last place moved (compared, written whole):   %7.1f ms\n", median(place_times));
+    std::printf("  first save, change after the places:          %7.1f ms (compared up to it, shared part copied)\n",
+                median(first_after_times));
+    std::printf("  batch save, change before the places:         %7.1f ms (written whole)\n", written_whole);
+    std::printf("  batch save, change after the places:          %7.1f ms (shared part copied unread)\n", copied);
+    std::printf("  ratio after / before:                         %7.2f   (goal <= 1.05)\n", copied / written_whole);
 }
 
 void bench_settings_load(const QString &folder, int place_count, int rounds)

@@ -8,6 +8,8 @@
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QHash>
+#include <QtCore/QMutex>
 #include <QtCore/QProcess>
 #include <QtCore/QStandardPaths>
 #include <QtCore/QtEndian>
@@ -15,6 +17,7 @@
 #include <QtGui/QImageReader>
 
 #include <algorithm>
+#include <atomic>
 #include <exception>
 #include <filesystem>
 #include <iterator>
@@ -26,6 +29,8 @@ namespace {
 // How long the stop test may go unasked, whatever ffmpeg writes or does not write.
 constexpr int stop_poll_ms = 100;
 constexpr qint64 md5_chunk_size = 4096;
+
+std::atomic<quint64> whole_decodes{0};
 
 QString command_text(const QString &program, const QStringList &arguments)
 {
@@ -139,6 +144,7 @@ public:
         if (raw.isEmpty() || raw.front() == ' ' || raw.front() == '\t')
             return;
         const QByteArray line = without_context(raw.trimmed());
+        note_signal(line);
         if (line.isEmpty() || passed_over(line))
             return;
         if (names_cause(line)) {
@@ -157,7 +163,21 @@ public:
         return QString::fromUtf8(!m_cause.isEmpty() ? m_cause : !m_failure.isEmpty() ? m_failure : m_other);
     }
 
+    // The signal that ffmpeg caught and ended on by itself (TERM, INT), with a status of its own.
+    std::optional<int> received_signal() const { return m_signal; }
+
 private:
+    void note_signal(const QByteArray &line)
+    {
+        static constexpr QByteArrayView mark("Exiting normally, received signal ");
+        if (!line.startsWith(mark))
+            return;
+        bool ok = false;
+        const int number = line.mid(mark.size()).chopped(line.endsWith('.') ? 1 : 0).toInt(&ok);
+        if (ok && number > 0)
+            m_signal = number;
+    }
+
     static QByteArray without_context(QByteArray line)
     {
         for (;;) {
@@ -213,6 +233,7 @@ private:
     QByteArray m_cause;
     QByteArray m_failure;
     QByteArray m_other;
+    std::optional<int> m_signal;
 };
 
 enum class RunEnd { ended, stopped };
@@ -314,34 +335,50 @@ bool qt_reads(const QByteArray &format)
     return QImageReader::supportedImageFormats().contains(format);
 }
 
-// Whether this Qt build has a reader for the format the copy was asked in. A copy without an
-// extension takes the photo's format, which Qt itself told.
-bool qt_reads_named_format(const QString &path)
+// The format a name's extension asks for, by Qt's name for it, among those whose first bytes
+// format_by_magic knows; empty for any other.
+QByteArray format_by_name(const QString &extension)
 {
-    const QString extension = split_file_name(path_file_name(path)).extension;
-    return extension.size() <= 1 || qt_reads(extension.mid(1).toLower().toLatin1());
+    static const std::pair<const char *, const char *> formats[] = {
+        {".png", "png"}, {".jpg", "jpeg"}, {".jpeg", "jpeg"}, {".webp", "webp"},
+        {".bmp", "bmp"}, {".gif", "gif"},  {".tif", "tiff"},  {".tiff", "tiff"},
+    };
+    const QString lower = extension.toLower();
+    for (const auto &[name, format] : formats) {
+        if (lower == QLatin1String(name))
+            return format;
+    }
+    return {};
 }
 
 // A known format, a valid size and the whole file there: cheap enough to run on every copy.
-// Where this Qt build has no reader for the copy's format (a Qt without its WebP plugin), only the
-// end mark of the format its first bytes name is checked, and a copy that nothing here can judge
-// is kept.
+// Where this Qt build has no reader for the copy (a Qt without its WebP or JPEG plugin), the
+// copy's first bytes must name the format its name asks for, and that format's end mark must be
+// there. Only a copy whose name asks for a format that nothing here knows is kept unjudged. A
+// copy without an extension is in the photo's format, which Qt itself read.
 bool reads_as_picture(const QString &path)
 {
     QImageReader reader(path);
     reader.setDecideFormatFromContent(true);
     if (reader.canRead())
         return reader.size().isValid() && ends_whole(path, reader.format());
+    const QString extension = split_file_name(path_file_name(path)).extension;
+    const bool unnamed = extension.size() <= 1;
+    const QByteArray asked = unnamed ? QByteArray() : format_by_name(extension);
     const QByteArray format = format_by_magic(path);
     if (format.isEmpty())
-        return !qt_reads_named_format(path);
-    return !qt_reads(format) && ends_whole(path, format);
+        return !unnamed && asked.isEmpty() && !qt_reads(extension.mid(1).toLower().toLatin1());
+    if (qt_reads(format) || (!asked.isEmpty() && asked != format))
+        return false;
+    return ends_whole(path, format);
 }
 
-// Whether the program's own reader is sure that the photo cannot be decoded. A format this Qt
-// build has no reader for proves nothing, nor does a photo larger than the reader takes in: only
-// ffmpeg can tell about those.
-bool photo_undecodable(const QString &path)
+// Whether the program's own reader is sure that a file (the photo, the watermark) cannot be
+// decoded, so that the file and not ffmpeg is blamed for a failed copy. A format this Qt build
+// has no reader for proves nothing, nor does a picture larger than the reader takes in: only
+// ffmpeg can tell about those. The header is asked first; only a file whose header reads well
+// is decoded whole.
+bool picture_undecodable(const QString &path)
 {
     QImageReader reader(path);
     reader.setDecideFormatFromContent(true);
@@ -353,8 +390,44 @@ bool photo_undecodable(const QString &path)
     const qint64 limit_bytes = qint64(QImageReader::allocationLimit()) << 20;
     if (size.isValid() && limit_bytes > 0 && qint64(size.width()) * size.height() * 4 > limit_bytes)
         return false;
+    whole_decodes.fetch_add(1, std::memory_order_relaxed);
     return reader.read().isNull();
 }
+
+// What picture_undecodable found for each file as it then was. A failing batch asks about the
+// same photo for every copy, and a whole decode of a large photo costs more than a failed ffmpeg
+// run; a file changed since (its size or times) is judged again.
+class UndecodableVerdicts
+{
+public:
+    bool undecodable(const QString &path)
+    {
+        const QFileInfo info(path);
+        const QString key = info.absoluteFilePath() + u'\n' + QString::number(info.size()) + u'\n'
+                            + QString::number(info.lastModified().toMSecsSinceEpoch()) + u'\n'
+                            + QString::number(info.metadataChangeTime().toMSecsSinceEpoch());
+        {
+            const QMutexLocker lock(&m_mutex);
+            const auto found = m_verdicts.constFind(key);
+            if (found != m_verdicts.cend())
+                return *found;
+        }
+        const bool verdict = picture_undecodable(path);
+        const QMutexLocker lock(&m_mutex);
+        // Enough for the photos of any batch that keeps failing; an old verdict costs one decode.
+        if (m_verdicts.size() >= max_verdicts)
+            m_verdicts.clear();
+        m_verdicts.insert(key, verdict);
+        return verdict;
+    }
+
+private:
+    static constexpr qsizetype max_verdicts = 4096;
+    QMutex m_mutex;
+    QHash<QString, bool> m_verdicts;
+};
+
+UndecodableVerdicts undecodable_verdicts;
 
 bool folder_writable(const QString &file_path)
 {
@@ -362,11 +435,29 @@ bool folder_writable(const QString &file_path)
     return folder.isDir() && folder.isWritable();
 }
 
-// Why ffmpeg wrote nothing usable: what the user can mend comes before ffmpeg's own words.
-JobOutcome failure_of(const QString &input_file, const QString &output_file, const ErrorLine &error_line)
+// Whether a file is there and can be opened for reading.
+bool openable(const QString &path)
 {
-    if (!QFileInfo(input_file).isReadable() || photo_undecodable(input_file))
+    QFile file(path);
+    return QFileInfo(path).isFile() && file.open(QIODevice::ReadOnly);
+}
+
+// Why ffmpeg wrote nothing usable: what the user can mend comes before ffmpeg's own words, the
+// photo before the watermark.
+JobOutcome failure_of(const QString &input_file, const QString &output_file, const ProcessingSettings &settings,
+                      const ErrorLine &error_line)
+{
+    if (!openable(input_file))
         return {JobFailure::photo_unreadable, input_file};
+    if (undecodable_verdicts.undecodable(input_file))
+        return {JobFailure::photo_damaged, input_file};
+    const WatermarkSettings &watermark = settings.general.add_watermark;
+    if (watermark.status) {
+        if (!openable(watermark.watermark_path))
+            return {JobFailure::watermark_unreadable, watermark.watermark_path};
+        if (undecodable_verdicts.undecodable(watermark.watermark_path))
+            return {JobFailure::watermark_damaged, watermark.watermark_path};
+    }
     if (!folder_writable(output_file))
         return {JobFailure::folder_unwritable, QFileInfo(output_file).absolutePath()};
     return {JobFailure::ffmpeg_failed, error_line.text()};
@@ -468,12 +559,14 @@ JobOutcome write_copy(const QString &input_file, const QString &output_file, con
             output.remove_if_written();
             if (const std::optional<int> number = ending_signal(ffmpeg))
                 return {JobFailure::ffmpeg_signalled, QString::number(*number)};
-            return failure_of(input_file, output_file, error_line);
+            if (const std::optional<int> number = error_line.received_signal())
+                return {JobFailure::ffmpeg_signalled, QString::number(*number)};
+            return failure_of(input_file, output_file, settings, error_line);
         }
         if (!has_content(output_file)) {
             report(QStringLiteral("\nffmpeg wrote no output to ") + output_file);
             output.remove_if_written();
-            return failure_of(input_file, output_file, error_line);
+            return failure_of(input_file, output_file, settings, error_line);
         }
         if (whole_picture && !reads_as_picture(output_file)) {
             report(QStringLiteral("\nffmpeg wrote no whole picture to ") + output_file);
@@ -520,6 +613,11 @@ JobOutcome process_copy(const QString &input_file, const QString &output_file, c
     if (stop_callback && !stop_callback())
         return JobFailure::stopped;
     return write_copy(input_file, output_file, filter_complex, settings, stop_callback, true);
+}
+
+quint64 whole_decode_count()
+{
+    return whole_decodes.load(std::memory_order_relaxed);
 }
 
 std::optional<QString> calculate_md5(const QString &file_path)

@@ -15,8 +15,9 @@
 using StopCallback = std::function<bool()>;
 
 // Splits a byte stream into lines ended by LF, CR or CRLF, also where a read ends between
-// the CR and the LF. A line longer than max_line_bytes keeps its start; the rest is dropped, so
-// a child that writes without line ends cannot fill the memory.
+// the CR and the LF. A line longer than max_line_bytes keeps its start, up to a whole UTF-8
+// character, and ends with "…" in place of the rest, so a child that writes without line ends
+// cannot fill the memory and a cut line never reads as whole.
 class LineSplitter
 {
 public:
@@ -36,12 +37,13 @@ public:
             }
             const char *const line_end = std::find_if(next, end, [](char c) { return c == '\n' || c == '\r'; });
             const qsizetype room = max_line_bytes - m_current.size();
+            m_cut = m_cut || line_end - next > room;
             m_current.append(next, std::min<qsizetype>(room, line_end - next));
             if (line_end == end)
                 break;
             m_after_cr = *line_end == '\r';
             next = line_end + 1;
-            m_last_line = std::exchange(m_current, {});
+            end_line();
             if (!on_line())
                 return false;
         }
@@ -52,23 +54,45 @@ public:
     void finish()
     {
         if (!m_current.isEmpty())
-            m_last_line = std::exchange(m_current, {});
+            end_line();
     }
 
     // The raw bytes of the line completed last.
     QByteArray last_line() const { return m_last_line; }
 
 private:
+    void end_line()
+    {
+        if (std::exchange(m_cut, false)) {
+            // A character the cut went through is dropped whole.
+            qsizetype lead = m_current.size() - 1;
+            while (lead >= 0 && (uchar(m_current[lead]) & 0xC0) == 0x80)
+                --lead;
+            if (lead >= 0) {
+                const uchar first = uchar(m_current[lead]);
+                const qsizetype length = first >= 0xF0 ? 4 : first >= 0xE0 ? 3 : first >= 0xC0 ? 2 : 1;
+                if (m_current.size() - lead < length)
+                    m_current.truncate(lead);
+            }
+            m_current.append("\xE2\x80\xA6");
+        }
+        m_last_line = std::exchange(m_current, {});
+    }
+
     QByteArray m_current;
     QByteArray m_last_line;
     bool m_after_cr = false;
+    bool m_cut = false;
 };
 
 // Why a job wrote no copy.
 enum class JobFailure {
     none,
     stopped,
-    photo_unreadable,
+    photo_unreadable,     // missing, or cannot be opened
+    photo_damaged,        // there and readable, but no picture the program can decode
+    watermark_unreadable,
+    watermark_damaged,
     ffmpeg_unavailable,
     folder_unwritable,
     ffmpeg_failed,
@@ -139,6 +163,10 @@ bool process_file(const QString &input_file, const QString &output_file, const Q
 // copy was written. Throws FfmpegStartError as create_photo does.
 JobOutcome process_copy(const QString &input_file, const QString &output_file, const QString &filter_complex,
                         const ProcessingSettings &settings, const StopCallback &stop_callback = {});
+
+// How many pictures the checks behind a failed copy have decoded whole since the start. A
+// failing batch must not decode its photo again for every copy; tests and benchmarks read this.
+quint64 whole_decode_count();
 
 // The MD5 digest as 32 lower-case hex digits, or nothing when the file cannot be read.
 std::optional<QString> calculate_md5(const QString &file_path);

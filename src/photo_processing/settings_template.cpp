@@ -1,6 +1,7 @@
 #include "photo_processing/settings_template.h"
 
 #include "console_line.h"
+#include "system_cause.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -37,8 +38,9 @@ using Json = nlohmann::ordered_json;
 // Large enough that the system calls cost nothing beside the bytes, small enough to stay in cache.
 constexpr qsizetype write_chunk_size = qsizetype(1) << 20;
 
-// Takes the laid-out bytes a chunk at a time; false stops the laying out.
-using ChunkSink = std::function<bool(QByteArrayView chunk)>;
+// Takes the laid-out bytes a chunk at a time, with where the chunk lies in the file; false stops
+// the laying out.
+using ChunkSink = std::function<bool(qint64 at, QByteArrayView chunk)>;
 
 // A pretty printer for exactly the layout the settings file uses. With a sink, the bytes go to it
 // in chunks of at most write_chunk_size, so that the whole file is never held; without one they
@@ -62,6 +64,16 @@ public:
 
     // True once the sink has refused a chunk: what follows would be dropped.
     bool stopped() const { return m_stopped; }
+
+    // How many bytes have been laid out so far.
+    qint64 laid_out() const { return m_handed + m_out.size(); }
+
+    // Counts `size` bytes as laid out without laying them out: the sink never sees them.
+    void skip(qint64 size)
+    {
+        flush();
+        m_handed += size;
+    }
 
     void open_object() { open('{'); }
     void close_object() { close('}'); }
@@ -183,12 +195,14 @@ private:
             return;
         // After a refusal the rest is produced and dropped: the sink has its answer already.
         for (qsizetype at = 0; !m_stopped && at < m_out.size(); at += write_chunk_size)
-            m_stopped = !(*m_sink)(QByteArrayView(m_out).sliced(at, std::min(write_chunk_size, m_out.size() - at)));
+            m_stopped = !(*m_sink)(m_handed + at, QByteArrayView(m_out).sliced(at, std::min(write_chunk_size, m_out.size() - at)));
+        m_handed += m_out.size();
         m_out.resize(0); // keeps the buffer for the next chunk
     }
 
     const ChunkSink *m_sink = nullptr;
     QByteArray m_out;
+    qint64 m_handed = 0;
     bool m_stopped = false;
     int m_depth = 0;
     bool m_first = true;
@@ -210,7 +224,17 @@ char *put_place_number(char *out, int number)
     return out;
 }
 
-void write_places(SettingsWriter &writer, const WatermarkPlaces &places)
+// How many characters put_place_number writes for `number`.
+qsizetype place_number_size(int number)
+{
+    if (number >= 0 && number < 10000)
+        return number >= 1000 ? 4 : number >= 100 ? 3 : number >= 10 ? 2 : 1;
+    char digits[16];
+    return std::to_chars(digits, digits + sizeof digits, number).ptr - digits;
+}
+
+// With `skip`, the places are only counted: the file holds them already.
+void write_places(SettingsWriter &writer, const WatermarkPlaces &places, bool skip)
 {
     if (places.isEmpty()) {
         writer.empty_array();
@@ -224,6 +248,15 @@ void write_places(SettingsWriter &writer, const WatermarkPlaces &places)
     static constexpr std::string_view between = ",\r\n                    ";
     static constexpr std::string_view close_place = "\r\n                ]";
     static constexpr std::string_view next_place = ",\r\n                ";
+    if (skip) {
+        qint64 size = (places.size() - 1) * qint64(next_place.size())
+                      + places.size() * qint64(open_place.size() + between.size() + close_place.size());
+        for (const QPoint &place : places)
+            size += place_number_size(place.x()) + place_number_size(place.y());
+        writer.skip(size);
+        writer.close_array();
+        return;
+    }
     constexpr int int_digits = 11; // "-2147483648"
     constexpr qsizetype max_place_size = next_place.size() + open_place.size() + between.size() + close_place.size() + 2 * int_digits;
     constexpr qsizetype batch = 2048;
@@ -249,7 +282,17 @@ void write_places(SettingsWriter &writer, const WatermarkPlaces &places)
 constexpr qsizetype bytes_per_place = 100;
 constexpr qsizetype bytes_without_places = 2048;
 
-void write_settings(SettingsWriter &writer, const ProcessingSettings &settings)
+// What write_settings does with the places list, when asked.
+struct PlacesLayout
+{
+    // Counted, not laid out.
+    bool skip = false;
+    // Receives the size of the record's start through the list as soon as that is laid out,
+    // before any later byte is handed over.
+    qint64 end = -1;
+};
+
+void write_settings(SettingsWriter &writer, const ProcessingSettings &settings, PlacesLayout *places = nullptr)
 {
     const GeneralSettings &general = settings.general;
     writer.open_object();
@@ -293,7 +336,9 @@ void write_settings(SettingsWriter &writer, const ProcessingSettings &settings)
     writer.key("watermark_path");
     writer.value(watermark.watermark_path);
     writer.key("coordinates");
-    write_places(writer, watermark.coordinates);
+    write_places(writer, watermark.coordinates, places && places->skip);
+    if (places)
+        places->end = writer.laid_out();
     writer.range_group("rotate_watermark", watermark.rotate_watermark);
     writer.range_group("change_watermark_opacity", watermark.change_watermark_opacity);
     writer.range_group("change_watermark_size", watermark.change_watermark_size);
@@ -540,47 +585,6 @@ Json *object_member(Json *object, const char *name)
     return found != object->end() && found->is_object() ? &*found : nullptr;
 }
 
-enum class OnDisk { same, differs, not_a_file };
-
-// Lays the record out against the file at `filename` as it stands and stops at the first chunk
-// that differs.
-OnDisk compare_with_file(const ProcessingSettings &settings, const QString &filename)
-{
-    QFile file;
-#ifdef Q_OS_WIN
-    file.setFileName(filename);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        return OnDisk::differs;
-#else
-    // Opened without waiting and judged by the open handle: a FIFO or a device put in place since
-    // the look by name is neither waited for nor read.
-    const int fd = ::open(QFile::encodeName(filename).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return OnDisk::differs;
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        return OnDisk::not_a_file;
-    }
-    if (!file.open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        return OnDisk::differs;
-    }
-#endif
-    const qint64 size = file.size();
-    qint64 compared = 0;
-    QByteArray stored(write_chunk_size, Qt::Uninitialized);
-    const ChunkSink compare = [&](QByteArrayView chunk) {
-        if (chunk.size() > size - compared || file.read(stored.data(), chunk.size()) != chunk.size())
-            return false;
-        compared += chunk.size();
-        return std::memcmp(stored.constData(), chunk.data(), std::size_t(chunk.size())) == 0;
-    };
-    SettingsWriter writer(compare);
-    write_settings(writer, settings);
-    return writer.finish() && compared == size ? OnDisk::same : OnDisk::differs;
-}
-
 void clear_system_error()
 {
 #ifdef Q_OS_WIN
@@ -600,6 +604,98 @@ int last_system_error()
 #endif
 }
 
+enum class OldFile { opened, missing, not_a_file };
+
+// Opens the file a save replaces, to compare the record with it and to take the part they share
+// from it.
+OldFile open_old_file(QFile &file, const QString &filename)
+{
+#ifdef Q_OS_WIN
+    file.setFileName(filename);
+    return file.open(QIODevice::ReadOnly | QIODevice::Unbuffered) ? OldFile::opened : OldFile::missing;
+#else
+    // Opened without waiting and judged by the open handle: a FIFO or a device put in place since
+    // the look by name is neither waited for nor read.
+    const int fd = ::open(QFile::encodeName(filename).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return OldFile::missing;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return OldFile::not_a_file;
+    }
+    if (!file.open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return OldFile::missing;
+    }
+    return OldFile::opened;
+#endif
+}
+
+// The cause of a failed write on `file`, read before anything else can change it.
+struct Failure
+{
+    int code = 0;
+    QString system_text;
+
+    void after_write(const QFileDevice &file)
+    {
+        code = last_system_error();
+        // A write that stopped part-way leaves the device without an error of its own.
+        system_text = file.error() == QFileDevice::NoError && code != 0 ? qt_error_string(code) : file.errorString();
+    }
+
+    void after_call(const QFileDevice &file)
+    {
+        code = last_system_error();
+        system_text = file.errorString();
+    }
+};
+
+enum class Copy { whole, short_of_it, failed };
+
+// Copies the first `bytes` of `from` into the new file `to`, which is left positioned after them.
+// Comes up short where `from` no longer holds them (the in-place save has emptied it); a failed
+// write fills `failure`. `buffer` is room for the plain copy.
+Copy copy_start(QFile &from, QSaveFile &to, qint64 bytes, QByteArray &buffer, Failure &failure)
+{
+    qint64 copied = 0;
+#ifdef Q_OS_LINUX
+    // Within the kernel, without the bytes passing through here; anything unusual is left to the
+    // plain copy, which tells a failed read from a failed write.
+    const int in = from.handle();
+    const int out = to.handle();
+    if (in >= 0 && out >= 0) {
+        loff_t in_at = 0;
+        loff_t out_at = 0;
+        while (copied < bytes) {
+            const ssize_t step = ::copy_file_range(in, &in_at, out, &out_at, std::size_t(bytes - copied), 0);
+            if (step < 0 && errno == EINTR)
+                continue;
+            if (step <= 0)
+                break;
+            copied += step;
+        }
+        if (!to.seek(copied)) {
+            failure.after_call(to);
+            return Copy::failed;
+        }
+    }
+#endif
+    while (copied < bytes) {
+        const qint64 size = std::min<qint64>(buffer.size(), bytes - copied);
+        if (!from.seek(copied) || from.read(buffer.data(), size) != size)
+            return Copy::short_of_it;
+        clear_system_error();
+        if (to.write(buffer.constData(), size) != size) {
+            failure.after_write(to);
+            return Copy::failed;
+        }
+        copied += size;
+    }
+    return Copy::whole;
+}
+
 QString not_a_file_reason(const QString &filename)
 {
     return QStringLiteral("«%1» — не обычный файл").arg(filename);
@@ -609,30 +705,11 @@ QString not_a_file_reason(const QString &filename)
 // system's own text.
 QString save_failure_reason([[maybe_unused]] const QString &filename, int code, const QString &system_text)
 {
-    switch (code) {
-#ifdef Q_OS_WIN
-    case ERROR_ACCESS_DENIED:
-        return QStringLiteral("нет прав на запись");
-    case ERROR_DISK_FULL:
-    case ERROR_HANDLE_DISK_FULL:
-        return QStringLiteral("на диске нет места");
-    case ERROR_WRITE_PROTECT:
-        return QStringLiteral("файловая система только для чтения");
-#else
-    case EACCES:
-    case EPERM:
-        return QStringLiteral("нет прав на запись");
-    case EISDIR:
+#ifndef Q_OS_WIN
+    if (code == EISDIR)
         return not_a_file_reason(filename);
-    case ENOSPC:
-    case EDQUOT:
-        return QStringLiteral("на диске нет места");
-    case EROFS:
-        return QStringLiteral("файловая система только для чтения");
 #endif
-    default:
-        return system_text;
-    }
+    return cause_text(code, system_text, CauseUse::Writing);
 }
 
 } // namespace
@@ -644,7 +721,7 @@ QByteArray settings_file_bytes(const ProcessingSettings &settings)
     return writer.take();
 }
 
-bool write_settings_file(const ProcessingSettings &settings, const QString &filename, QString *error)
+bool write_settings_file(const ProcessingSettings &settings, const QString &filename, QString *error, KnownFile known)
 {
     const auto failed = [error](const QString &reason) {
         if (error)
@@ -656,15 +733,10 @@ bool write_settings_file(const ProcessingSettings &settings, const QString &file
     const QFileInfo target(filename);
     if (target.exists() && !target.isFile())
         return failed(not_a_file_reason(filename));
-    // With many places a rewrite is hundreds of megabytes written and synced; a file that holds
-    // these bytes already, as the one read at start does, is left as it is.
-    if (target.exists()) {
-        switch (compare_with_file(settings, filename)) {
-        case OnDisk::same: return true;
-        case OnDisk::not_a_file: return failed(not_a_file_reason(filename));
-        case OnDisk::differs: break;
-        }
-    }
+    QFile old;
+    if (target.exists() && open_old_file(old, filename) == OldFile::not_a_file)
+        return failed(not_a_file_reason(filename));
+    const qint64 old_size = old.isOpen() ? old.size() : 0;
 
     // The file is rewritten before every copy; writing beside it and renaming keeps a crash or
     // a full disk from leaving a torn file that would reset every setting at the next start.
@@ -672,35 +744,100 @@ bool write_settings_file(const ProcessingSettings &settings, const QString &file
     // A folder that lets us rewrite the file but not create one beside it gets the file
     // rewritten in place: better than never saving.
     file.setDirectWriteFallback(true);
-    // Each step's own system error, read before anything else can change it.
-    int code = 0;
-    QString system_text;
-    clear_system_error();
-    // The writer hands over whole chunks: no buffer of the device's own is needed.
-    if (file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        const ChunkSink write = [&file, &code, &system_text](QByteArrayView chunk) {
-            clear_system_error();
-            if (file.write(chunk.data(), chunk.size()) == chunk.size())
-                return true;
-            code = last_system_error();
-            // A write that stopped part-way leaves the device without an error of its own.
-            system_text = file.error() == QFileDevice::NoError && code != 0 ? qt_error_string(code) : file.errorString();
+    Failure failure;
+
+    // With many places a rewrite is hundreds of megabytes written and synced, so the record is
+    // laid out against the old file first: a file that holds these bytes already, as the one read
+    // at start does, is left as it is. From the first chunk that differs the new file is begun
+    // with the part both share, copied from the old one, and the record goes on into it from
+    // there, laid out once.
+    enum class Step { comparing, writing, failed, again };
+    Step step = Step::comparing;
+    // A start of the file known to be the record's own is neither laid out nor read.
+    PlacesLayout places{known == KnownFile::same_through_places};
+    qint64 written = 0; // of the record, in the new file
+    QByteArray buffer(old.isOpen() ? write_chunk_size : 0, Qt::Uninitialized);
+    const auto begin_new_file = [&](qint64 shared) {
+        clear_system_error();
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+            failure.after_call(file);
+            step = Step::failed;
             return false;
-        };
-        SettingsWriter writer(write);
-        write_settings(writer, settings);
-        if (writer.finish()) {
-            clear_system_error();
-            if (file.commit())
-                return true;
-            code = last_system_error();
-            system_text = file.errorString();
         }
-    } else {
-        code = last_system_error();
-        system_text = file.errorString();
+        const Copy copied = shared > 0 ? copy_start(old, file, shared, buffer, failure) : Copy::whole;
+        // Closed before the commit, which may not replace a file held open elsewhere.
+        old.close();
+        switch (copied) {
+        case Copy::whole:
+            written = shared;
+            // Places this pass would only count must still be laid out.
+            step = places.skip && places.end < 0 ? Step::again : Step::writing;
+            return step == Step::writing;
+        case Copy::short_of_it:
+            // What the new file holds is the record's own start; the rest is laid out once more.
+            written = file.pos();
+            step = Step::again;
+            return false;
+        case Copy::failed:
+            step = Step::failed;
+            return false;
+        }
+        return false;
+    };
+    // The writer hands over whole chunks: no buffer of the device's own is needed.
+    const ChunkSink save = [&](qint64 at, QByteArrayView chunk) {
+        if (step == Step::comparing) {
+            // Whatever the writer hands over before it is past the places lies before their end.
+            const qint64 known_end = places.skip ? (places.end < 0 ? LLONG_MAX : places.end) : 0;
+            const qint64 unknown_at = std::clamp<qint64>(known_end - at, 0, chunk.size());
+            const qint64 unknown_size = chunk.size() - unknown_at;
+            if (at + chunk.size() <= old_size
+                && (unknown_size == 0
+                    || (old.seek(at + unknown_at) && old.read(buffer.data(), unknown_size) == unknown_size
+                        && std::memcmp(buffer.constData(), chunk.data() + unknown_at, std::size_t(unknown_size)) == 0)))
+                return true;
+            if (!begin_new_file(at))
+                return false;
+        }
+        const qint64 end = at + chunk.size();
+        if (end <= written)
+            return true;
+        const QByteArrayView rest = chunk.sliced(std::max<qint64>(0, written - at));
+        clear_system_error();
+        if (file.write(rest.data(), rest.size()) != rest.size()) {
+            failure.after_write(file);
+            step = Step::failed;
+            return false;
+        }
+        written = end;
+        return true;
+    };
+    qint64 size = 0;
+    {
+        SettingsWriter writer(save);
+        write_settings(writer, settings, &places);
+        writer.finish();
+        size = writer.laid_out();
     }
-    return failed(save_failure_reason(filename, code, system_text));
+    if (step == Step::comparing) {
+        if (size == old_size)
+            return true;
+        // The old file goes on past the record.
+        begin_new_file(size);
+    }
+    if (step == Step::again) {
+        step = Step::writing;
+        SettingsWriter writer(save);
+        write_settings(writer, settings);
+        writer.finish();
+    }
+    if (step == Step::writing) {
+        clear_system_error();
+        if (file.commit())
+            return true;
+        failure.after_call(file);
+    }
+    return failed(save_failure_reason(filename, failure.code, failure.system_text));
 }
 
 StoredSettings::StoredSettings(nlohmann::ordered_json stored)

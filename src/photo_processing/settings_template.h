@@ -97,15 +97,22 @@ struct ProcessingSettings
 QByteArray settings_file_bytes(const ProcessingSettings &settings);
 
 // Replaces `filename` with the record, writing the bytes as they are produced, at most 1 MiB at a
-// time; a file that holds exactly these bytes already is not written at all. The previous file
-// stays whole when the write fails part-way, except where the folder refuses new files and the
-// file is rewritten in place. Something at `filename` that is not a regular file once links are
+// time; a file that holds exactly these bytes already is not written at all, and the start the
+// record shares with the old file is copied from it into the new one. The previous file stays
+// whole when the write fails part-way, except where the folder refuses new files and the file is
+// rewritten in place. Something at `filename` that is not a regular file once links are
 // followed (a folder, a FIFO, a device) is never read, written or replaced. On failure `error`
-// receives the reason, in Russian for the usual causes (no permission, not a regular file, no
-// space left, a read-only file system) and as the system words it for any other.
+// receives the reason, in Russian for the usual causes (no permission, not a regular file, no such
+// file or folder, no space left, a read-only file system, a file too large) and as the system
+// words it for any other.
+//
+// `known` is what the caller knows of the file: nothing, or that it holds this record's own bytes
+// through the end of the places list (the file a save of a record equal in every member up to the
+// places left, untouched since). That part is then neither laid out nor read, only copied.
+enum class KnownFile { nothing, same_through_places };
 [[nodiscard]] bool write_settings_file(const ProcessingSettings &settings,
                                        const QString &filename = QStringLiteral("settings"),
-                                       QString *error = nullptr);
+                                       QString *error = nullptr, KnownFile known = KnownFile::nothing);
 
 // A settings file as read at start. Its places list is read straight into points, because as a
 // JSON tree two million places take hundreds of megabytes; `document` holds the rest of the file.

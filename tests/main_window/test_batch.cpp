@@ -45,6 +45,11 @@ const QByteArray LOOP_UNTIL_KILLED = "touch hold; while [ -f hold ]; do echo fra
 
 // What a failed row's status cell tells.
 const QString PHOTO_TIP = QStringLiteral("Не удаётся прочитать исходное фото: проверьте, что файл на месте и доступен");
+const QString DAMAGED_PHOTO_TIP =
+    QStringLiteral("Не удаётся прочитать исходное фото: файл повреждён или не является изображением");
+const QString WATERMARK_TIP = QStringLiteral("Не удаётся прочитать файл водяного знака: проверьте, что файл на месте и доступен");
+const QString DAMAGED_WATERMARK_TIP =
+    QStringLiteral("Не удаётся прочитать файл водяного знака: файл повреждён или не является изображением");
 const QString FFMPEG_TIP = QStringLiteral("ffmpeg не найден или не запускается");
 const QString FOLDER_TIP =
     QStringLiteral("Не удаётся записать в папку сохранения: выберите другую папку или проверьте права на неё");
@@ -552,13 +557,27 @@ private Q_SLOTS:
         QTest::addColumn<QString>("cause");
         QTest::addColumn<QByteArray>("ffmpeg");   // empty: the real one
         QTest::addColumn<QString>("expected");    // a pattern for the whole tip
-        const QString photo_tip = QRegularExpression::escape(PHOTO_TIP);
+        const QString photo_tip = QRegularExpression::escape(DAMAGED_PHOTO_TIP);
         QTest::newRow("text file named .jpg") << "text" << QByteArray() << photo_tip;
         QTest::newRow("JPEG cut to 300 bytes") << "cut" << QByteArray() << photo_tip;
         QTest::newRow("empty file") << "empty" << QByteArray() << photo_tip;
+        QTest::newRow("watermark of text") << "damaged watermark" << QByteArray()
+                                           << QRegularExpression::escape(DAMAGED_WATERMARK_TIP);
+        QTest::newRow("watermark gone") << "watermark gone" << QByteArray() << QRegularExpression::escape(WATERMARK_TIP);
         QTest::newRow("ffmpeg killed by a signal")
             << "" << LAST_ARGUMENT + "echo \"Output #0, image2, to '$out':\" >&2\nkill -9 $$\n"
             << QStringLiteral("ffmpeg завершился по сигналу 9");
+        // The real ffmpeg catches TERM, says so and ends with a status of its own; it is sent TERM
+        // once it reports progress, so its handler is in place by then.
+        QTest::newRow("ffmpeg stopped by TERM")
+            << ""
+            << QByteArray("(i=0; while [ ! -s progress ] && [ $i -lt 1200 ]; do sleep 0.05; i=$((i+1)); done\n"
+                          " [ -s progress ] && kill -TERM $$) &\n"
+                          "exec '@ffmpeg@' -nostdin -f lavfi -i testsrc=size=32x32:rate=25 -progress progress -f null -\n")
+            << QStringLiteral("ffmpeg завершился по сигналу 15");
+        QTest::newRow("settings not saved")
+            << "settings" << LAST_ARGUMENT + "cp \"$3\" \"$out\"\nrm -f settings; mkdir settings\n"
+            << QRegularExpression::escape(QStringLiteral("Не удалось сохранить настройки: ")) + ".+";
         QTest::newRow("generic line last")
             << ""
             << QByteArray("echo 'Input #0, image2, from x:' >&2\n"
@@ -567,7 +586,9 @@ private Q_SLOTS:
                           "echo 'Error marking filters as finished' >&2; echo 'Conversion failed!' >&2; exit 1\n")
             << QRegularExpression::escape(QStringLiteral("Ошибка ffmpeg: x.jpg: Invalid data found when processing input"));
         QTest::newRow("read-only saving folder") << "read-only" << QByteArray() << QRegularExpression::escape(FOLDER_TIP);
-        QTest::newRow("full disk") << "full" << QByteArray() << QStringLiteral("Ошибка ffmpeg: .*No space left on device");
+        // The system's cause in Russian; ffmpeg's own words before it stay.
+        QTest::newRow("full disk") << "full" << QByteArray()
+                                   << QStringLiteral("Ошибка ffmpeg: .*\\S: на диске нет места");
     }
 
     void failedRowTellsTheCause()
@@ -575,11 +596,15 @@ private Q_SLOTS:
         QFETCH(QString, cause);
         QFETCH(QByteArray, ffmpeg);
         QFETCH(QString, expected);
-        if (ffmpeg.isEmpty() && realFfmpeg().isEmpty())
+        if ((ffmpeg.isEmpty() || ffmpeg.contains("@ffmpeg@")) && realFfmpeg().isEmpty())
             QSKIP("ffmpeg is not installed");
         if (!ffmpeg.isEmpty())
-            installFakeFfmpeg(ffmpeg);
-        MainWindow &w = prepared({QStringLiteral("a.jpg")}, 1);
+            installFakeFfmpeg(ffmpeg.replace("@ffmpeg@", realFfmpeg().toUtf8()));
+        // The settings row fails at its second copy, once the first has put a folder in the
+        // settings file's place.
+        const int copies = cause == u"settings" ? 2 : 1;
+        const int row = copies - 1;
+        MainWindow &w = prepared({QStringLiteral("a.jpg")}, copies);
         const QString photo = path(QStringLiteral("a.jpg"));
         QFile file(photo);
         if (cause == u"text")
@@ -588,6 +613,16 @@ private Q_SLOTS:
             QVERIFY(file.resize(300));
         else if (cause == u"empty")
             QVERIFY(file.resize(0));
+        if (cause.contains(u"watermark")) {
+            const QString mark = writeTestImage(path(QStringLiteral("mark.png")), 8, 8);
+            w.ui->addWatermarkStatus->setChecked(true);
+            w.ui->watermarkPathLine->setText(mark);
+            w.coordinates = {QPoint(3, 4)};
+            if (cause == u"watermark gone")
+                QVERIFY(QFile::remove(mark));
+            else
+                QVERIFY(!m_env->dir.writeFile(QStringLiteral("mark.png"), "hello, I am text, not a picture\n").isEmpty());
+        }
         std::optional<TinyMount> mount;
         if (cause == u"read-only" || cause == u"full") {
             mount.emplace(path(QStringLiteral("out")), cause == u"full" ? TinyMount::Full : TinyMount::ReadOnly);
@@ -596,12 +631,12 @@ private Q_SLOTS:
         }
         QVERIFY(run_batch(w));
 
-        QCOMPARE(rows(w), 1);
-        QCOMPARE(cell(w, 0, 1), FAILED);
-        const QString shown = tip(w, 0, 1);
+        QCOMPARE(rows(w), copies);
+        QCOMPARE(cell(w, row, 1), FAILED);
+        const QString shown = tip(w, row, 1);
         QVERIFY2(QRegularExpression(QRegularExpression::anchoredPattern(expected)).match(shown).hasMatch(), qPrintable(shown));
-        QCOMPARE(cell(w, 0, 12), QString());
-        QVERIFY(!QFileInfo::exists(cell(w, 0, 0)));
+        QCOMPARE(cell(w, row, 12), QString());
+        QVERIFY(!QFileInfo::exists(cell(w, row, 0)));
     }
 
     // A reason as long as ffmpeg's longest lines still shows on the screen, all of it that fits.

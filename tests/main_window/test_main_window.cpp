@@ -395,9 +395,9 @@ private Q_SLOTS:
                 tip = widget;
         }
         QVERIFY(tip);
-        // Qt adds its own small offset to the given point.
-        const QPoint anchor = button->mapToGlobal(QPoint(0, -button->height()));
-        QCOMPARE(tip->pos(), anchor + QPoint(2, 16));
+        // One control height above the control, or the tip's own height when that is more.
+        const QPoint anchor = button->mapToGlobal(QPoint(0, -std::max(button->height(), tip->height())));
+        QCOMPARE(tip->pos(), anchor);
         QCOMPARE(button->toolTip(), ownTip);
         QCOMPARE(window->ui->photoSettingsStackedWidget->currentWidget(), window->ui->savingSettingsPage);
         QToolTip::hideText();

@@ -1,69 +1,49 @@
-// The refusal tips as a user meets them: a press on a tip reaches the control beneath it, a long
-// text stays on the screen, and once a tip is let go Qt's own hiding rules hold again.
+// The refusal tips as a user meets them: a tip never covers the control it is about, a press on a
+// tip only closes it, a long text stays on the screen, and once a tip is let go Qt's own hiding
+// rules hold again.
 
+#include "window_driver.h"
 #include "window_fixture.h"
 
+#include "ui_managment/ui_setup/media_player_controls.h"
 #include "ui_managment/ui_setup/page_manager.h"
 #include "watermark/watermark_core.h"
 
-#include "xvfb_display.h"
-
 #include <QtCore/QDir>
 #include <QtCore/QFile>
-#include <QtCore/QProcess>
 #include <QtGui/QFontMetrics>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QScreen>
+#include <QtGui/QTextDocument>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QStackedWidget>
+#include <QtWidgets/QStyle>
+#include <QtWidgets/QStyleOptionButton>
 #include <QtWidgets/QToolTip>
 
 using namespace window_fixture;
 
 namespace {
 
+const QString PREVIEW_RUNS = QStringLiteral("Пожалуйста, подождите пока завершится обработка других изображений, или остановите ее");
+const QString BATCH_RUNS = QStringLiteral("Пожалуйста, подождите, пока завершится обработка других изображений");
+const QString NO_PHOTO = QStringLiteral("Пожалуйста, загрузите хотя бы одно изображение");
+const QString NO_FOLDER = QStringLiteral("Пожалуйста, укажите папку для сохранения изображений");
+const QString NO_FILE = QStringLiteral("Пожалуйста, выберите файл водяного знака");
 const QString NO_PLACES = QStringLiteral("Пожалуйста, добавьте места размещения для водяного знака");
 const QString NOT_SAVED = QStringLiteral("Не удалось сохранить настройки: ");
 const QString EDITOR_TITLE = QStringLiteral("Пожалуйста, выделите область для водяного знака");
 
-// The page of the main stack that holds the settings and the preview.
-QWidget *work_page(MainWindow &window)
-{
-    QStackedWidget *stack = window.ui->mainStackedWidget;
-    for (int index = 0; index < stack->count(); ++index) {
-        if (stack->widget(index)->isAncestorOf(window.ui->batchUniqueizationButton))
-            return stack->widget(index);
-    }
-    return nullptr;
-}
+// The scale factors a user's screen is seen at.
+const QStringList SCALES = {QStringLiteral("1"), QStringLiteral("1.5")};
 
-QLabel *tip_label()
-{
-    for (QWidget *widget : QApplication::topLevelWidgets()) {
-        if (widget->objectName() == QLatin1String("qtooltip_label") && widget->isVisible())
-            return qobject_cast<QLabel *>(widget);
-    }
-    return nullptr;
-}
-
-QRect global_rect(const QWidget *widget)
-{
-    return QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size());
-}
-
-// A left click of the X server's own pointer at `at`, in the window's coordinates.
-bool click_at(const QWidget &window, QPoint at)
-{
-    // --sync would wait for ever when the pointer is already there.
-    return QProcess::execute(QStringLiteral("xdotool"),
-                             {QStringLiteral("mousemove"), QStringLiteral("--window"), QString::number(window.winId()),
-                              QString::number(at.x()), QString::number(at.y()), QStringLiteral("click"),
-                              QStringLiteral("1")})
-        == 0;
-}
+// A stand-in for ffmpeg that copies its input, or runs until stopped while the file "slow" is there.
+const QByteArray COPY_OR_HANG = LAST_ARGUMENT + "if [ -f slow ]; then touch hanging; fi\n"
+                                                "while [ -f slow ]; do echo frame >&2; sleep 0.05; done\n"
+                                                "cp \"$3\" \"$out\"\n";
 
 // A line as ffmpeg writes it about an input it cannot open, `length` characters long; with
 // blanks between its parts, or one run without any place to break a line.
@@ -86,6 +66,24 @@ QWidget *editor_shown()
     return nullptr;
 }
 
+// What a tip's text reads on the screen, without its blanks and line breaks.
+QString read_without_blanks(const QString &tip_text)
+{
+    QString read = tip_text;
+    if (Qt::mightBeRichText(tip_text)) {
+        QTextDocument document;
+        document.setHtml(tip_text);
+        read = document.toPlainText();
+    }
+    read.removeIf([](QChar c) { return c.isSpace(); });
+    return read;
+}
+
+QString rect_text(const QRect &rect)
+{
+    return QStringLiteral("%1,%2 %3x%4").arg(rect.x()).arg(rect.y()).arg(rect.width()).arg(rect.height());
+}
+
 } // namespace
 
 class TestRefusalTips : public QObject
@@ -95,40 +93,104 @@ class TestRefusalTips : public QObject
 private:
     std::unique_ptr<Environment> m_env;
     std::unique_ptr<OutputCapture> m_out;
-    QByteArray m_firstTag;   // of the test function's first row
 
     MainWindow &window() { return *m_env->window; }
+    ImagePreviewControls &preview() { return *window().image_preview_controls; }
     QString path(const QString &name) const { return m_env->dir.filePath(name); }
 
-    // Off an X server, runs the running test function again in this program on a display of its
-    // own, for all of its `rows` at once, and that run decides; `done` tells the test to return.
-    void runUnderX(int rows, bool *done)
-    {
-        *done = QGuiApplication::platformName() != QLatin1String("xcb");
-        if (!*done)
-            return;
-        if (QTest::currentDataTag() && QTest::currentDataTag() != m_firstTag)
-            QSKIP("all rows run at once under Xvfb, with the first");
-        XvfbDisplay display;
-        if (!display.isValid())
-            QSKIP(qPrintable(display.error()));
-        QByteArray output;
-        QVERIFY2(display.runThisProgram({QString::fromLatin1(QTest::currentTestFunction())}, 240000, &output),
-                 output.constData());
-        QCOMPARE(output.count("PASS   : TestRefusalTips::" + QByteArray(QTest::currentTestFunction()) + "("), rows);
-    }
-
-    // The window on the screen at a fixed place, on its work page.
+    // The window on the screen, on its work page, as large as it is at its first start or as the
+    // screen leaves.
     MainWindow &shownWindow()
     {
         MainWindow &w = window();
-        w.resize(1237, 688);
-        w.move(40, 40);
+        const QRect room = w.screen()->availableGeometry();
+        w.move(room.topLeft() + QPoint(20, 20));
+        w.resize(std::min(1237, room.width() - 40), std::min(688, room.height() - 40));
         w.show();
         if (!QTest::qWaitForWindowExposed(&w))
             qWarning("the window was not exposed");
-        w.ui->mainStackedWidget->setCurrentWidget(work_page(w));
+        w.ui->mainStackedWidget->setCurrentWidget(w.ui->allFunctionalityPage);
         return w;
+    }
+
+    // A press of the real pointer in the middle of `button`, once it is on the screen.
+    void press(QWidget *button)
+    {
+        QTRY_VERIFY(button->isVisible());
+        QVERIFY(pointerClick(window(), button->mapTo(&window(), button->rect().center())));
+    }
+
+    // The stand-in ffmpeg runs a job that does not end until the file "slow" goes.
+    void startHanging(QWidget *button)
+    {
+        m_env->dir.writeFile(QStringLiteral("slow"), "");
+        press(button);
+        QVERIFY(QTest::qWaitFor([this] { return QFile::exists(path(QStringLiteral("hanging"))); }, 20000));
+    }
+
+    // The window made ready for `situation` to be refused by a press on the batch button or the dice.
+    void prepare(const QString &situation)
+    {
+        MainWindow &w = shownWindow();
+        installFakeFfmpeg(COPY_OR_HANG);
+        const QString photo = writeTestImage(path(QStringLiteral("photo.jpg")), 64, 48);
+        set_up_refusal(w, situation, photo, QDir(m_env->dir.path()));
+        if (QTest::currentTestFailed())
+            return;
+        if (situation == QLatin1String("preview runs")) {
+            startHanging(w.ui->randomParametersPreviewButton);
+        } else if (situation == QLatin1String("batch runs")) {
+            w.page_manager->show_saving_parametrs_page();
+            startHanging(w.ui->batchUniqueizationButton);
+            QTRY_COMPARE(w.ui->batchUniqueizationButton->text(), QStringLiteral("Остановить"));
+        }
+    }
+
+    // Presses the batch button (or the dice) and waits for the refusal tip that begins with `message`.
+    void refuse(bool batch, const QString &message, Tip *tip)
+    {
+        MainWindow &w = window();
+        if (batch)
+            w.page_manager->show_saving_parametrs_page();
+        QToolTip::hideText();
+        QTRY_VERIFY(!QToolTip::isVisible());
+        DRIVE(press(batch ? static_cast<QWidget *>(w.ui->batchUniqueizationButton)
+                          : static_cast<QWidget *>(w.ui->randomParametersPreviewButton)));
+        QTRY_VERIFY2((*tip = currentTip()).shown && tip->text.startsWith(message), qPrintable(tip->text));
+        // Where the user sees it a moment later; no sign tells that nothing moves it after.
+        QTest::qWait(100);
+        *tip = currentTip();
+        QVERIFY(tip->shown);
+    }
+
+    void stopHanging()
+    {
+        QFile::remove(path(QStringLiteral("slow")));
+        if (window().batchUniqueizationProcessing)
+            window().toggle_batch_uniqueization();
+        if (window().randomParametersPreviewProcessing)
+            preview().toggle_random_parameters_and_preview();
+    }
+
+    // The refusals of the batch button (`batch`) and of the dice, with the control each tip is about.
+    static void refusalRows()
+    {
+        QTest::addColumn<bool>("batch");
+        QTest::addColumn<QString>("situation");
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("batch, a preview runs") << true << "preview runs" << "randomParametersPreviewButton" << PREVIEW_RUNS;
+        QTest::newRow("batch, no photo") << true << "no photo" << "importPhotosButton" << NO_PHOTO;
+        QTest::newRow("batch, no saving folder") << true << "no saving folder" << "pickSavingFolderButton" << NO_FOLDER;
+        QTest::newRow("batch, no watermark file") << true << "no watermark file" << "pickWatermarkFileButton" << NO_FILE;
+        QTest::newRow("batch, no places") << true << "no places" << "addWatermarkMaskButton" << NO_PLACES;
+        QTest::newRow("batch, settings not saved") << true << "settings not saved" << "batchUniqueizationButton" << NOT_SAVED;
+        QTest::newRow("dice, no photo") << false << "no photo" << "importPhotosButton" << NO_PHOTO;
+        QTest::newRow("dice, no watermark file") << false << "no watermark file" << "pickWatermarkFileButton" << NO_FILE;
+        QTest::newRow("dice, no places") << false << "no places" << "addWatermarkMaskButton" << NO_PLACES;
+        QTest::newRow("dice, a batch runs") << false << "batch runs" << "batchUniqueizationButton" << BATCH_RUNS;
+        QTest::newRow("dice, settings not saved") << false << "settings not saved" << "randomParametersPreviewButton"
+                                                  << NOT_SAVED;
     }
 
 private Q_SLOTS:
@@ -142,107 +204,183 @@ private Q_SLOTS:
     void cleanup()
     {
         QToolTip::hideText();
+        if (m_env->window)
+            stopHanging();
         m_out.reset();
         m_env.reset();
     }
 
-    void pressOnATipReachesTheControlBeneath_data()
-    {
-        QTest::addColumn<QString>("situation");
-        QTest::addColumn<QString>("tipControl");   // the control the tip explains
-        QTest::addColumn<QString>("beneath");      // the control whose top the tip covers
-        QTest::addColumn<QString>("message");
-        QTest::newRow("no places") << "no places" << "addWatermarkMaskButton" << "addWatermarkMaskButton" << NO_PLACES;
-        QTest::newRow("settings not saved") << "settings not saved" << "batchUniqueizationButton"
-                                            << "saveAllPhotosInOneFolderCheckBox" << NOT_SAVED;
-        m_firstTag = "no places";
-    }
+    void tipsLeaveTheirControlFree_data() { refusalRows(); }
 
-    void pressOnATipReachesTheControlBeneath()
+    // Above the control by its height, or by the tip's own when that is more, and on the screen.
+    void tipsLeaveTheirControlFree()
     {
         bool done = false;
-        runUnderX(2, &done);
+        runOnXvfb(11, &done, SCALES);
         if (done)
             return;
+        QFETCH(bool, batch);
         QFETCH(QString, situation);
-        QFETCH(QString, tipControl);
-        QFETCH(QString, beneath);
+        QFETCH(QString, control);
         QFETCH(QString, message);
-        MainWindow &w = shownWindow();
-        const QString photo = writeTestImage(path(QStringLiteral("photo.jpg")), 64, 48);
-        add_photo(w, photo);
-        w.set_current_photo(photo);
-        w.ui->SavingFolderLineEdit->setText(path(QStringLiteral("out")));
-        if (situation == QLatin1String("no places")) {
-            w.ui->addWatermarkStatus->setChecked(true);
-            w.ui->watermarkPathLine->setText(writeTestImage(path(QStringLiteral("mark.png")), 8, 8));
-        } else {
-            QFile::remove(path(QStringLiteral("settings")));
-            QVERIFY(QDir().mkpath(path(QStringLiteral("settings"))));
+        DRIVE(prepare(situation));
+        Tip tip;
+        DRIVE(refuse(batch, message, &tip));
+
+        QWidget *about = window().findChild<QWidget *>(control);
+        QVERIFY(about && about->isVisible());
+        const QRect controlRect = screenRect(about);
+        const QRect screen = about->screen()->geometry();
+        const QString report = QStringLiteral("tip %1, control %2, screen %3")
+                                   .arg(rect_text(tip.rect), rect_text(controlRect), rect_text(screen));
+        QVERIFY2(screen.contains(controlRect), qPrintable(report));
+        QVERIFY2(!tip.rect.intersects(controlRect), qPrintable(report));
+        QVERIFY2(screen.contains(tip.rect), qPrintable(report));
+        QVERIFY2(tip.rect.top() == controlRect.top() - std::max(controlRect.height(), tip.rect.height()), qPrintable(report));
+        // From the control's left edge, or as far right as the screen leaves room for.
+        QVERIFY2(tip.rect.left() == controlRect.left()
+                     || (tip.rect.left() < controlRect.left() && tip.rect.right() == screen.right()),
+                 qPrintable(report));
+    }
+
+    void aClickOnATipOnlyClosesIt_data()
+    {
+        QTest::addColumn<bool>("batch");
+        QTest::addColumn<QString>("situation");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("please wait, a batch runs") << false << "batch runs" << BATCH_RUNS;
+        QTest::newRow("settings not saved") << true << "settings not saved" << NOT_SAVED;
+    }
+
+    // A press on any row of a tip closes it and reaches nothing beneath: the batch runs on (or
+    // none starts) and the one-folder switch beneath stays as it was.
+    void aClickOnATipOnlyClosesIt()
+    {
+        bool done = false;
+        runOnXvfb(2, &done, SCALES);
+        if (done)
+            return;
+        QFETCH(bool, batch);
+        QFETCH(QString, situation);
+        QFETCH(QString, message);
+        MainWindow &w = window();
+        DRIVE(prepare(situation));
+        QCheckBox *oneFolder = w.ui->saveAllPhotosInOneFolderCheckBox;
+        const bool ticked = oneFolder->isChecked();
+        const bool running = w.batchUniqueizationProcessing;
+        const QString buttonText = w.ui->batchUniqueizationButton->text();
+        Tip tip;
+        DRIVE(refuse(batch, message, &tip));
+        QVERIFY2(tip.rect.intersects(screenRect(oneFolder)), "the tip does not lie over the one-folder switch");
+        // Above the switch's handle, where a press that went through would flip it.
+        QStyleOptionButton option;
+        option.initFrom(oneFolder);
+        const QRect handle = oneFolder->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, oneFolder);
+        const int x = std::clamp(oneFolder->mapToGlobal(handle.center()).x(), tip.rect.left(), tip.rect.right());
+        for (int row = tip.rect.top(); row <= tip.rect.bottom(); ++row) {
+            if (row != tip.rect.top())
+                DRIVE(refuse(batch, message, &tip));
+            QVERIFY(pointerClick(w, w.mapFromGlobal(QPoint(x, row))));
+            QTRY_VERIFY2(!QToolTip::isVisible(), qPrintable(QStringLiteral("row %1").arg(row)));
+            QTest::qWait(50);   // for what a press that went through would do
+            QCOMPARE(oneFolder->isChecked(), ticked);
+            QCOMPARE(w.batchUniqueizationProcessing, running);
+            QCOMPARE(w.ui->batchUniqueizationButton->text(), buttonText);
         }
-        w.page_manager->show_saving_parametrs_page();
-        QPushButton *start = w.ui->batchUniqueizationButton;
-        QTRY_VERIFY(start->isVisible());
-        QVERIFY(click_at(w, start->mapTo(&w, start->rect().center())));
-        QTRY_VERIFY(tip_label() && tip_label()->text().startsWith(message));
+    }
 
-        // Placed as every refusal tip is, with Qt's own small offset from the given point.
-        auto *explained = w.findChild<QWidget *>(tipControl);
-        QCOMPARE(tip_label()->pos(), explained->mapToGlobal(QPoint(0, -explained->height())) + QPoint(2, 16));
-        auto *control = w.findChild<QWidget *>(beneath);
-        const QRect covered = tip_label()->frameGeometry() & global_rect(control);
-        QVERIFY2(!covered.isEmpty(), "the tip does not cover the control");
-        auto *box = qobject_cast<QCheckBox *>(control);
-        const bool ticked = box && box->isChecked();
-
-        QVERIFY(click_at(w, w.mapFromGlobal(covered.center())));
-        if (box)
-            QTRY_COMPARE(box->isChecked(), !ticked);
-        else
-            QTRY_VERIFY2(editor_shown(), "the watermark editor did not open");
-        // A press ends a tip, as anywhere else.
+    // With its tip up, a press on the top strip of "Добавить места размещения" opens the editor.
+    void aClickOnTheControlReachesIt()
+    {
+        bool done = false;
+        runOnXvfb(1, &done, SCALES);
+        if (done)
+            return;
+        MainWindow &w = window();
+        DRIVE(prepare(QStringLiteral("no places")));
+        Tip tip;
+        DRIVE(refuse(true, NO_PLACES, &tip));
+        QPushButton *places = w.ui->addWatermarkMaskButton;
+        QVERIFY(pointerClick(w, places->mapTo(&w, QPoint(places->width() / 2, 1))));
+        QTRY_VERIFY2(editor_shown(), "the watermark editor did not open");
         QTRY_VERIFY(!QToolTip::isVisible());
-        if (QWidget *editor = editor_shown())
-            editor->close();
+        editor_shown()->close();
+    }
+
+    void tipCornerKeepsClearOfTheControl_data()
+    {
+        QTest::addColumn<QRect>("control");
+        QTest::addColumn<QSize>("tip");
+        QTest::addColumn<QPoint>("corner");
+        const QRect button(300, 400, 100, 30);
+        QTest::newRow("shorter than the control") << button << QSize(200, 20) << QPoint(300, 370);
+        QTest::newRow("taller than the control") << button << QSize(200, 90) << QPoint(300, 310);
+        QTest::newRow("wider than the room on the right") << QRect(1500, 400, 100, 30) << QSize(300, 20)
+                                                           << QPoint(1300, 370);
+        QTest::newRow("left of the screen") << QRect(-40, 400, 100, 30) << QSize(300, 20) << QPoint(0, 370);
+        QTest::newRow("no room above") << QRect(300, 20, 100, 30) << QSize(200, 20) << QPoint(300, 50);
+        QTest::newRow("no room either way, more above") << QRect(300, 600, 100, 30) << QSize(200, 700)
+                                                        << QPoint(300, 0);
+        QTest::newRow("no room either way, more below") << QRect(300, 300, 100, 30) << QSize(200, 800)
+                                                        << QPoint(300, 200);
+    }
+
+    void tipCornerKeepsClearOfTheControl()
+    {
+        QFETCH(QRect, control);
+        QFETCH(QSize, tip);
+        QFETCH(QPoint, corner);
+        QCOMPARE(refusal_tip_position(control, tip, QRect(0, 0, 1600, 1000)), corner);
     }
 
     void longTextsStayOnTheScreen_data()
     {
         QTest::addColumn<QString>("message");
-        QTest::newRow("an ffmpeg line with blanks") << NOT_SAVED + ffmpeg_line(20000, true);
-        QTest::newRow("an ffmpeg line without blanks") << NOT_SAVED + ffmpeg_line(20000, false);
+        QTest::addColumn<bool>("whole");   // or cut with "…"
+        QTest::newRow("an ffmpeg line with blanks") << NOT_SAVED + ffmpeg_line(20000, true) << false;
+        QTest::newRow("an ffmpeg line without blanks") << NOT_SAVED + ffmpeg_line(20000, false) << false;
+        QTest::newRow("a name that looks like markup")
+            << QStringLiteral("Не удалось загрузить изображение: /photos/<b>снимок</b> & <i>.jpg") << true;
         QTest::newRow("a long name that looks like markup")
             << QStringLiteral("Не удалось загрузить изображение: /photos/<b>") + QString(3000, u'x')
-                   + QStringLiteral("</b>.jpg");
+                   + QStringLiteral("</b>.jpg")
+            << true;
         QString lines;
         for (int line = 0; line < 300; ++line)
             lines += QStringLiteral("строка %1\n").arg(line);
-        QTest::newRow("many lines") << lines;
-        m_firstTag = "an ffmpeg line with blanks";
+        QTest::newRow("many lines") << lines << false;
     }
 
     void longTextsStayOnTheScreen()
     {
         bool done = false;
-        runUnderX(4, &done);
+        runOnXvfb(5, &done);
         if (done)
             return;
         QFETCH(QString, message);
+        QFETCH(bool, whole);
         MainWindow &w = shownWindow();
         w.page_manager->show_saving_parametrs_page();
         QPushButton *button = w.ui->batchUniqueizationButton;
         QTRY_VERIFY(button->isVisible());
         w.show_tooltip(button, message);
-        QTRY_VERIFY(tip_label());
-        const QLabel *tip = tip_label();
-        const QRect screen = tip->screen()->geometry();
-        QVERIFY2(screen.contains(tip->frameGeometry()),
-                 qPrintable(QStringLiteral("tip %1,%2 %3x%4 on a screen of %5x%6")
-                                .arg(tip->x()).arg(tip->y()).arg(tip->width()).arg(tip->height())
-                                .arg(screen.width()).arg(screen.height())));
-        // The start is shown as it reads.
-        const QString start = message.left(40);
-        QVERIFY2(tip->text().startsWith(start) || tip->text().contains(start.toHtmlEscaped()), qPrintable(tip->text().left(200)));
+        QTRY_VERIFY(currentTip().shown);
+        const Tip tip = currentTip();
+        const QRect screen = tip.label->screen()->geometry();
+        QVERIFY2(screen.contains(tip.rect), qPrintable(QStringLiteral("tip %1 on a screen of %2")
+                                                            .arg(rect_text(tip.rect), rect_text(screen))));
+        // It reads as written, markup and all, up to where it is cut.
+        QString read = read_without_blanks(tip.text);
+        QString written = message;
+        written.removeIf([](QChar c) { return c.isSpace(); });
+        if (whole) {
+            QCOMPARE(read, written);
+        } else {
+            QVERIFY2(read.endsWith(u'…'), qPrintable(read.right(100)));
+            read.chop(1);
+            QVERIFY(read.size() > 100);
+            QVERIFY2(written.startsWith(read), qPrintable(read.left(200)));
+        }
     }
 
     void fitTipText_data()

@@ -2,6 +2,7 @@
 
 #include "photo_processing/generate_ffmpeg_filters.h"
 
+#include <QtGui/QScreen>
 #include <QtWidgets/QFrame>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLineEdit>
@@ -268,7 +269,9 @@ private Q_SLOTS:
 
         w.toggle_batch_uniqueization();
         QVERIFY(w.ui->bottomFrame->isVisible());
-        const int grown = 688 + w.ui->bottomFrame->sizeHint().height();
+        // The offscreen screen is too low for the whole growth: the window grows to its edge.
+        const int grown = w.screen()->availableGeometry().height();
+        QVERIFY(688 + w.ui->bottomFrame->sizeHint().height() > grown);
         QCOMPARE(w.size(), QSize(1237, grown));
         QTRY_VERIFY_WITH_TIMEOUT(!w.batchUniqueizationProcessing, 20000);
 

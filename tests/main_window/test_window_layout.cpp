@@ -1,10 +1,12 @@
 // The main window's layout as the user meets it: every settings page shows its controls whole in
-// the narrowest window and at a high scale factor, and the default size keeps its layout.
+// the narrowest window and at a high scale factor, the default size keeps its layout, and the
+// window grown for the results stays on the screen.
 //
-// The narrow and scaled windows run in a child process of this program on an X display of its
-// own: the scale factor is read when the application starts, and the window is fitted to a
+// The narrow, scaled and grown windows run in a child process of this program on an X display of
+// its own: the scale factor is read when the application starts, and the window is fitted to a
 // real screen.
 
+#include "window_fixture.h"
 #include "window_test_fixture.h"
 #include "xvfb_display.h"
 
@@ -15,11 +17,16 @@
 #include <QtTest/QtTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QFrame>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QScrollBar>
+#include <QtWidgets/QSpinBox>
 #include <QtWidgets/QStackedWidget>
+#include <QtWidgets/QTableWidget>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 using namespace test_support;
@@ -27,6 +34,7 @@ using namespace test_support;
 namespace {
 
 constexpr char MEASURE_MODE[] = "--measure";
+constexpr char FIRST_BATCH_MODE[] = "--first-batch";
 
 // The window as it is at start, with the work page and the results area shown as during a batch.
 std::unique_ptr<MainWindow> shownWorkWindow(WindowTestFixture &fixture)
@@ -80,6 +88,72 @@ int measure(const char *size)
     return 0;
 }
 
+// Where the X server has the window, once it agrees with where Qt put it (or after a while).
+QRect serverGeometry(QWidget &window)
+{
+    QRect seen;
+    (void)QTest::qWaitFor(
+        [&] {
+            QProcess tool;
+            tool.start(QStringLiteral("xdotool"),
+                       {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), QString::number(window.winId())});
+            tool.waitForFinished(10000);
+            seen = QRect();
+            for (const QByteArray &line : tool.readAllStandardOutput().split('\n')) {
+                const int value = line.mid(line.indexOf('=') + 1).toInt();
+                if (line.startsWith("X="))
+                    seen.moveLeft(value);
+                else if (line.startsWith("Y="))
+                    seen.moveTop(value);
+                else if (line.startsWith("WIDTH="))
+                    seen.setWidth(value);
+                else if (line.startsWith("HEIGHT="))
+                    seen.setHeight(value);
+            }
+            return seen == window.frameGeometry();
+        },
+        10000);
+    return seen;
+}
+
+void printRect(const char *name, const QRect &r)
+{
+    std::printf("geometry %s %d %d %d %d\n", name, r.x(), r.y(), r.width(), r.height());
+}
+
+// Child: shows the window where the program shows it (or with its top at `top`), runs a batch of
+// one copy of a small photo through the real ffmpeg and prints the screen's free area, the window
+// before and after the batch as the X server has it, the results area's height hint and the
+// copy's status.
+int firstBatch(int top)
+{
+    WindowTestFixture fixture;
+    auto window = fixture.makeWindow();
+    window_fixture::add_photo(*window, writeTestImage(fixture.dir.filePath(QStringLiteral("photo.png")), 64, 48));
+    window->ui->SavingFolderLineEdit->setText(fixture.dir.filePath(QStringLiteral("out")));
+    window->ui->createCopiesPerPhotoSpinBox->setValue(1);
+    if (top >= 0)
+        window->move(0, top);
+    window->show();
+    if (!QTest::qWaitForWindowExposed(window.get()))
+        return 2;
+    printRect("screen", window->screen()->availableGeometry());
+    printRect("before", serverGeometry(*window));
+    {
+        OutputCapture quiet;
+        window->toggle_batch_uniqueization();
+        if (!QTest::qWaitFor([&] { return !window->batchUniqueizationProcessing; }, 60000))
+            return 3;
+    }
+    printRect("after", serverGeometry(*window));
+    std::printf("geometry hint %d\n", window->ui->bottomFrame->sizeHint().height());
+    const QTableWidgetItem *status = window->ui->resultingPhotosTableWidget->item(0, 1);
+    std::printf("status %s\n", status ? qPrintable(status->text()) : "none");
+    std::fflush(stdout);
+    closeQuietly(*window);
+    return 0;
+}
+
 } // namespace
 
 class TestWindowLayout : public QObject
@@ -91,6 +165,8 @@ private Q_SLOTS:
     void settingsPagesShowTheirControlsWhole();
     void defaultSizeKeepsItsLayout_data();
     void defaultSizeKeepsItsLayout();
+    void firstBatchKeepsTheWindowOnTheScreen_data();
+    void firstBatchKeepsTheWindowOnTheScreen();
 };
 
 void TestWindowLayout::settingsPagesShowTheirControlsWhole_data()
@@ -208,11 +284,65 @@ void TestWindowLayout::defaultSizeKeepsItsLayout()
     closeQuietly(*window);
 }
 
+void TestWindowLayout::firstBatchKeepsTheWindowOnTheScreen_data()
+{
+    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<int>("top");           // where the window's top is put first; -1: where it shows
+    QTest::addColumn<bool>("roomForAll");   // whether the screen is high enough for the whole growth
+    QTest::newRow("1280x720 screen") << QSize(1280, 720) << -1 << false;
+    QTest::newRow("1600x1000 screen") << QSize(1600, 1000) << -1 << true;
+    QTest::newRow("1600x1000 screen, the window low") << QSize(1600, 1000) << 250 << true;
+}
+
+void TestWindowLayout::firstBatchKeepsTheWindowOnTheScreen()
+{
+    QFETCH(QSize, screen);
+    QFETCH(int, top);
+    QFETCH(bool, roomForAll);
+    XvfbDisplay display(screen);
+    if (!display.isValid())
+        QSKIP(qPrintable(display.error()));
+    QByteArray output;
+    QVERIFY2(display.runThisProgram({QLatin1String(FIRST_BATCH_MODE), QString::number(top)}, 120000, &output),
+             output.constData());
+
+    QMap<QByteArray, QRect> rects;
+    int hint = -1;
+    for (const QByteArray &line : output.split('\n')) {
+        const QList<QByteArray> words = line.split(' ');
+        if (words.size() == 6 && words[0] == "geometry")
+            rects[words[1]] = QRect(words[2].toInt(), words[3].toInt(), words[4].toInt(), words[5].toInt());
+        if (words.size() == 3 && words[0] == "geometry" && words[1] == "hint")
+            hint = words[2].toInt();
+    }
+    const QRect area = rects.value("screen");
+    const QRect before = rects.value("before");
+    const QRect after = rects.value("after");
+    QVERIFY2(output.contains("status Готово!"), output.constData());
+    QVERIFY2(hint > 0 && before.isValid() && after.isValid(), output.constData());
+    QCOMPARE(area.size(), screen);
+    QCOMPARE(before.height() + hint <= area.height(), roomForAll);
+    if (top >= 0)
+        QCOMPARE(before.y(), top);
+
+    const QByteArray seen = QByteArray::number(before.height()) + " + " + QByteArray::number(hint) + " high at first, "
+        + QByteArray::number(after.y()) + " to " + QByteArray::number(after.bottom()) + " after";
+    QVERIFY2(area.contains(after), seen.constData());
+    QCOMPARE(after.width(), before.width());
+    QCOMPARE(after.height(), std::min(before.height() + hint, area.height()));
+    // Lifted only as far as the growth needs.
+    QCOMPARE(after.y(), std::min(before.y(), area.bottom() + 1 - after.height()));
+}
+
 int main(int argc, char *argv[])
 {
     if (argc > 2 && std::strcmp(argv[1], MEASURE_MODE) == 0) {
         QApplication app(argc, argv);
         return measure(argv[2]);
+    }
+    if (argc > 2 && std::strcmp(argv[1], FIRST_BATCH_MODE) == 0) {
+        QApplication app(argc, argv);
+        return firstBatch(std::atoi(argv[2]));
     }
     QApplication app(argc, argv);
     TestWindowLayout test;

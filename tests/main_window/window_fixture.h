@@ -7,7 +7,11 @@
 #include "ui_managment/ui_setup/qt_designer_template/ui_qav_design.h"
 #include "window_test_fixture.h"
 
+#include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtTest/QTest>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QListWidget>
 
@@ -65,6 +69,27 @@ inline void add_photo(MainWindow &window, const QString &path)
     auto *item = new QListWidgetItem(path.section(u'/', -1));
     item->setData(Qt::UserRole, path);
     window.ui->importedPhotosListWidget->addItem(item);
+}
+
+// The window set up so that a press on the batch button or the dice is refused for `situation`
+// ("no photo", "no saving folder", "no watermark file", "no places", "settings not saved"; any
+// other leaves a window that takes the press). What it needs is made in the working folder `work`.
+inline void set_up_refusal(MainWindow &window, const QString &situation, const QString &photo, const QDir &work)
+{
+    if (situation != QLatin1String("no photo")) {
+        add_photo(window, photo);
+        window.set_current_photo(photo);
+    }
+    if (situation != QLatin1String("no saving folder"))
+        window.ui->SavingFolderLineEdit->setText(work.filePath(QStringLiteral("out")));
+    if (situation == QLatin1String("no watermark file") || situation == QLatin1String("no places"))
+        window.ui->addWatermarkStatus->setChecked(true);
+    if (situation == QLatin1String("no places"))
+        window.ui->watermarkPathLine->setText(writeTestImage(work.filePath(QStringLiteral("mark.png")), 8, 8));
+    if (situation == QLatin1String("settings not saved")) {
+        QFile::remove(work.filePath(QStringLiteral("settings")));
+        QVERIFY(QDir().mkpath(work.filePath(QStringLiteral("settings"))));
+    }
 }
 
 } // namespace window_fixture

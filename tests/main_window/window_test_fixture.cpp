@@ -5,11 +5,16 @@
 #include "registry_store/registry_store.h"
 #include "registry_store/user_registry.h"
 
+#include "xvfb_display.h"
+
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QDeadlineTimer>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
+#include <QtCore/QProcess>
+#include <QtCore/QSet>
 #include <QtCore/QTimer>
+#include <QtGui/QGuiApplication>
 #include <QtGui/QImageReader>
 #include <QtTest/QTest>
 #include <QtWidgets/QLabel>
@@ -139,8 +144,10 @@ bool decodes(const QString &path)
 Tip currentTip()
 {
     for (QWidget *widget : QApplication::topLevelWidgets()) {
-        if (widget->objectName() == QLatin1String("qtooltip_label") && widget->isVisible())
-            return {true, static_cast<QLabel *>(widget)->text(), widget->pos()};
+        if (widget->objectName() == QLatin1String("qtooltip_label") && widget->isVisible()) {
+            auto *label = static_cast<QLabel *>(widget);
+            return {true, label->text(), widget->pos(), widget->frameGeometry(), label};
+        }
     }
     return {};
 }
@@ -148,10 +155,66 @@ Tip currentTip()
 QPoint tipPositionAbove(QWidget *control, const QString &text)
 {
     QToolTip::hideText();
-    QToolTip::showText(control->mapToGlobal(QPoint(0, -control->height())), text, control);
+    if (auto *window = qobject_cast<MainWindow *>(control->window()))
+        window->show_tooltip(control, text);
     const QPoint pos = currentTip().pos;
     QToolTip::hideText();
     return pos;
+}
+
+QRect screenRect(const QWidget *widget)
+{
+    return QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size());
+}
+
+void runOnXvfb(int rows, bool *done, const QStringList &scales)
+{
+    *done = QGuiApplication::platformName() != QLatin1String("xcb");
+    if (!*done)
+        return;
+    // Every row runs in the first row's run.
+    static QSet<QByteArray> ran;
+    const QByteArray function(QTest::currentTestFunction());
+    if (ran.contains(function))
+        QSKIP("all rows run at once under Xvfb, with the first");
+    ran.insert(function);
+    XvfbDisplay display;
+    if (!display.isValid())
+        QSKIP(qPrintable(display.error()));
+    const QByteArray passed = "PASS   : " + QByteArray(QTest::testObject()->metaObject()->className()) + "::"
+        + function + "(";
+    const QByteArray saved = qgetenv("QT_SCALE_FACTOR");
+    const bool was_set = qEnvironmentVariableIsSet("QT_SCALE_FACTOR");
+    for (const QString &scale : scales.isEmpty() ? QStringList{QString()} : scales) {
+        // Read by Qt only when an application starts: this one's is long made.
+        if (scale.isEmpty() && was_set)
+            qputenv("QT_SCALE_FACTOR", saved);
+        else if (scale.isEmpty())
+            qunsetenv("QT_SCALE_FACTOR");
+        else
+            qputenv("QT_SCALE_FACTOR", scale.toLatin1());
+        QByteArray output;
+        const bool ok = display.runThisProgram({QString::fromLatin1(function)}, 240000, &output);
+        if (was_set)
+            qputenv("QT_SCALE_FACTOR", saved);
+        else
+            qunsetenv("QT_SCALE_FACTOR");
+        const QByteArray at = scale.isEmpty() ? QByteArray() : "at the scale " + scale.toLatin1() + ":\n";
+        QVERIFY2(ok, (at + output).constData());
+        QVERIFY2(output.count(passed) == rows, (at + output).constData());
+    }
+}
+
+bool pointerClick(const QWidget &window, QPoint at)
+{
+    // The X server counts in its own pixels, a scaled window in larger ones.
+    const QPoint native = (QPointF(at) * window.devicePixelRatio()).toPoint();
+    // --sync would wait for ever when the pointer is already there.
+    return QProcess::execute(QStringLiteral("xdotool"),
+                             {QStringLiteral("mousemove"), QStringLiteral("--window"), QString::number(window.winId()),
+                              QString::number(native.x()), QString::number(native.y()), QStringLiteral("click"),
+                              QStringLiteral("1")})
+        == 0;
 }
 
 } // namespace test_support

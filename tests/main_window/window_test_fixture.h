@@ -13,6 +13,7 @@
 
 #include <QtCore/QList>
 #include <QtCore/QPoint>
+#include <QtCore/QRect>
 #include <QtCore/QStringList>
 
 #include <nlohmann/json.hpp>
@@ -20,6 +21,7 @@
 #include <functional>
 #include <memory>
 
+class QLabel;
 class QWidget;
 
 namespace test_support {
@@ -76,12 +78,26 @@ struct Tip
     bool shown = false;
     QString text;
     QPoint pos;
+    QRect rect;     // on the screen, its frame included
+    QLabel *label = nullptr;
 };
 Tip currentTip();
 
-// Where Qt puts a tip shown one control height above the control's top-left corner (read the
-// tip under test first: this one replaces it).
+// Where the window puts a refusal tip of `text` about `control` (read the tip under test first:
+// this one replaces it).
 QPoint tipPositionAbove(QWidget *control, const QString &text);
+
+// A widget's rectangle on the screen.
+QRect screenRect(const QWidget *widget);
+
+// Off an X server, runs the running test function again in this program on an Xvfb display of
+// its own, all of its rows in one run, once for each scale factor of `scales` (QT_SCALE_FACTOR;
+// none: Qt's own) and checks that every run passed `rows` rows; `done` then tells the test to
+// return. On the X server `done` is false and the test goes on.
+void runOnXvfb(int rows, bool *done, const QStringList &scales = {});
+
+// A left click of the X server's own pointer at `at`, in the coordinates of `window`.
+bool pointerClick(const QWidget &window, QPoint at);
 
 } // namespace test_support
 

@@ -250,6 +250,37 @@ private Q_SLOTS:
             << QByteArray("echo 'Input #0, image2, from in.jpg:' >&2; echo 'Error marking filters as finished' >&2\n"
                           "echo 'Conversion failed!' >&2; exit 1")
             << int(JobFailure::ffmpeg_failed) << "";
+        // Each of the three rules of the choice decides one of these.
+        QTest::newRow("a failure line before a cause line")
+            << "in.jpg" << "out.jpg"
+            << QByteArray("echo 'Error opening input file in.jpg.' >&2\n"
+                          "echo '[in#0 @ 0x5] in.jpg: Invalid data found when processing input' >&2\n"
+                          "echo 'Conversion failed!' >&2; exit 1")
+            << int(JobFailure::ffmpeg_failed) << "in.jpg: Invalid data found when processing input";
+        QTest::newRow("two cause lines")
+            << "in.jpg" << "out.jpg"
+            << QByteArray("echo '[image2 @ 0x5] out.jpg: Permission denied' >&2\n"
+                          "echo 'av_interleaved_write_frame(): No space left on device' >&2; exit 1")
+            << int(JobFailure::ffmpeg_failed) << "out.jpg: Permission denied";
+        QTest::newRow("two prefixes on the chosen line")
+            << "in.jpg" << "out.jpg"
+            << QByteArray("echo '[vost#0:0 @ 0x5] [mjpeg @ 0x6] Could not frob: broken input' >&2\n"
+                          "echo 'Conversion failed!' >&2; exit 1")
+            << int(JobFailure::ffmpeg_failed) << "Could not frob: broken input";
+        QTest::newRow("a line longer than a line is kept")
+            << "in.jpg" << "out.jpg"
+            << QByteArray("printf 'Could not frob %s\\n' \"$(head -c 5000 /dev/zero | tr '\\0' x)\" >&2; exit 1")
+            << int(JobFailure::ffmpeg_failed)
+            << QStringLiteral("Could not frob ") + QString(LineSplitter::max_line_bytes - 15, u'x') + u'…';
+        // ffmpeg catches TERM and INT, says so and ends with a status of its own.
+        QTest::newRow("stopped by TERM")
+            << "in.jpg" << "out.jpg"
+            << QByteArray("echo \"Output #0, image2, to 'out.jpg':\" >&2\n"
+                          "echo 'Exiting normally, received signal 15.' >&2; exit 255")
+            << int(JobFailure::ffmpeg_signalled) << "15";
+        QTest::newRow("stopped by INT")
+            << "in.jpg" << "out.jpg" << QByteArray("echo 'Exiting normally, received signal 2.' >&2; exit 255")
+            << int(JobFailure::ffmpeg_signalled) << "2";
         QTest::newRow("killed by a signal after a header")
             << "in.jpg" << "out.jpg" << QByteArray("echo \"Output #0, image2, to 'out.jpg':\" >&2; kill -9 $$")
             << int(JobFailure::ffmpeg_signalled) << "9";
@@ -301,48 +332,103 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(QStringLiteral("started")));
     }
 
-    // When ffmpeg fails, a photo that the program's own reader cannot decode is blamed; one that it
-    // decodes, or cannot judge, leaves the word to ffmpeg.
+    // When ffmpeg fails, a photo or a watermark that the program's own reader cannot decode is
+    // blamed, and one that is gone is told apart from one that is damaged; a file that it decodes,
+    // or cannot judge, leaves the word to ffmpeg.
     void undecodablePhotoIsBlamed_data()
     {
+        QTest::addColumn<QString>("file");   // which file is spoilt
         QTest::addColumn<QString>("kind");
         QTest::addColumn<int>("failure");
-        QTest::newRow("text named .jpg") << "text" << int(JobFailure::photo_unreadable);
-        QTest::newRow("JPEG cut to 300 bytes") << "cut" << int(JobFailure::photo_unreadable);
-        QTest::newRow("empty file") << "empty" << int(JobFailure::photo_unreadable);
-        QTest::newRow("whole JPEG") << "whole" << int(JobFailure::ffmpeg_failed);
-        QTest::newRow("larger than the reader takes in") << "huge" << int(JobFailure::ffmpeg_failed);
+        const int photo_damaged = int(JobFailure::photo_damaged);
+        const int watermark_damaged = int(JobFailure::watermark_damaged);
+        QTest::newRow("text named .jpg") << "photo" << "text" << photo_damaged;
+        QTest::newRow("JPEG cut to 300 bytes") << "photo" << "cut" << photo_damaged;
+        QTest::newRow("empty file") << "photo" << "empty" << photo_damaged;
+        QTest::newRow("photo gone") << "photo" << "gone" << int(JobFailure::photo_unreadable);
+        QTest::newRow("whole JPEG") << "photo" << "whole" << int(JobFailure::ffmpeg_failed);
+        QTest::newRow("larger than the reader takes in") << "photo" << "huge" << int(JobFailure::ffmpeg_failed);
+        QTest::newRow("watermark of text") << "watermark" << "text" << watermark_damaged;
+        QTest::newRow("watermark cut to 300 bytes") << "watermark" << "cut" << watermark_damaged;
+        QTest::newRow("empty watermark") << "watermark" << "empty" << watermark_damaged;
+        QTest::newRow("watermark gone") << "watermark" << "gone" << int(JobFailure::watermark_unreadable);
+        QTest::newRow("whole watermark") << "watermark" << "whole" << int(JobFailure::ffmpeg_failed);
+        QTest::newRow("photo and watermark damaged") << "both" << "text" << photo_damaged;
     }
 
     void undecodablePhotoIsBlamed()
     {
+        QFETCH(QString, file);
         QFETCH(QString, kind);
         QFETCH(int, failure);
         TempWorkDir dir;
         const QString photo = dir.filePath(QStringLiteral("photo.jpg"));
-        QVERIFY(makeTestImage(64, 48).save(photo, "JPEG"));
-        QFile file(photo);
-        if (kind == u"text") {
-            QVERIFY(!dir.writeFile(QStringLiteral("photo.jpg"), "not a photo at all\n").isEmpty());
-        } else if (kind == u"cut") {
-            QVERIFY(file.resize(300));
-        } else if (kind == u"empty") {
-            QVERIFY(file.resize(0));
-        } else if (kind == u"huge") {
-            // Small on disk, but 17000 x 17000 pixels once decoded.
-            QImage huge(17000, 17000, QImage::Format_Mono);
-            huge.fill(0);
-            QVERIFY(huge.save(photo, "PNG"));
+        const QString mark = dir.filePath(QStringLiteral("mark.jpg"));
+        for (const QString &name : {photo, mark}) {
+            QVERIFY(makeTestImage(64, 48).save(name, "JPEG"));
+            if (file != u"both" && (name == photo) != (file == u"photo"))
+                continue;
+            QFile spoilt(name);
+            if (kind == u"text") {
+                QVERIFY(spoilt.open(QIODevice::WriteOnly) && spoilt.write("not a photo at all\n") > 0);
+                spoilt.close();
+            } else if (kind == u"cut") {
+                QVERIFY(spoilt.resize(300));
+            } else if (kind == u"empty") {
+                QVERIFY(spoilt.resize(0));
+            } else if (kind == u"gone") {
+                QVERIFY(spoilt.remove());
+            } else if (kind == u"huge") {
+                // Small on disk, but 17000 x 17000 pixels once decoded.
+                QImage huge(17000, 17000, QImage::Format_Mono);
+                huge.fill(0);
+                QVERIFY(huge.save(name, "PNG"));
+            }
         }
         installFakeFfmpeg("echo 'Error while decoding stream #0:0: Invalid data found when processing input' >&2\n"
                           "echo 'Conversion failed!' >&2; exit 1");
         OutputCapture capture;
-        const JobOutcome outcome = process_copy(photo, dir.filePath(QStringLiteral("out.jpg")),
-                                                QStringLiteral("[0:v]null[vout]"), no_watermark(), [] { return true; });
+        const JobOutcome outcome =
+            process_copy(photo, dir.filePath(QStringLiteral("out.jpg")), QStringLiteral("[0:v]null[vout]"),
+                         file == u"photo" ? no_watermark() : with_watermark(mark), [] { return true; });
         capture.stop();
         QCOMPARE(int(outcome.failure), failure);
         if (failure == int(JobFailure::ffmpeg_failed))
             QCOMPARE(outcome.detail, QStringLiteral("Error while decoding stream #0:0: Invalid data found when processing input"));
+    }
+
+    // A batch that keeps failing asks about the same photo for every copy: it is decoded whole
+    // once, and again only once it has changed. A photo whose header tells is never decoded.
+    void failingCopiesDecodeThePhotoOnce_data()
+    {
+        QTest::addColumn<bool>("headerTells");
+        QTest::newRow("a whole photo") << false;
+        QTest::newRow("a photo of text") << true;
+    }
+
+    void failingCopiesDecodeThePhotoOnce()
+    {
+        QFETCH(bool, headerTells);
+        TempWorkDir dir;
+        const QString photo = dir.filePath(QStringLiteral("photo.jpg"));
+        const auto write_photo = [&](int width) {
+            return headerTells ? !dir.writeFile(QStringLiteral("photo.jpg"), QByteArray(width, 't')).isEmpty()
+                               : makeTestImage(width, 48).save(photo, "JPEG");
+        };
+        QVERIFY(write_photo(64));
+        installFakeFfmpeg("echo 'Conversion failed!' >&2; exit 1");
+        const auto failing_copies = [&](int count) {
+            const quint64 before = whole_decode_count();
+            OutputCapture capture;
+            for (int copy = 0; copy < count; ++copy)
+                process_copy(photo, dir.filePath(QStringLiteral("out.jpg")), QStringLiteral("[0:v]null[vout]"),
+                             no_watermark(), [] { return true; });
+            return whole_decode_count() - before;
+        };
+        const quint64 once = headerTells ? 0 : 1;
+        QCOMPARE(failing_copies(4), once);
+        QVERIFY(write_photo(80));
+        QCOMPARE(failing_copies(3), once);
     }
 
     // A Qt build without an image plugin cannot read that format: the copy is judged by its end
@@ -361,10 +447,15 @@ private Q_SLOTS:
         QTest::newRow("WebP cut short") << "in.webp" << "out.webp" << out + "head -c 1000 \"$3\" > \"$out\"" << not_a_picture;
         QTest::newRow("whole JPEG") << "in.jpg" << "out.jpg" << out + "cp \"$3\" \"$out\"" << none;
         QTest::newRow("JPEG cut short") << "in.jpg" << "out.jpg" << out + "head -c 1000 \"$3\" > \"$out\"" << not_a_picture;
-        QTest::newRow("garbage named for a format without a reader")
-            << "in.jpg" << "out.webp" << out + "yes no-picture | head -c 20000 > \"$out\"" << none;
+        const QByteArray garbage = out + "yes no-picture | head -c 20000 > \"$out\"";
+        QTest::newRow("garbage named .webp") << "in.jpg" << "out.webp" << garbage << not_a_picture;
+        QTest::newRow("garbage named .jpg") << "in.png" << "out.jpg" << garbage << not_a_picture;
+        QTest::newRow("garbage named .JPEG") << "in.png" << "out.JPEG" << garbage << not_a_picture;
+        QTest::newRow("JPEG bytes named .webp") << "in.jpg" << "out.webp" << out + "cp \"$3\" \"$out\"" << not_a_picture;
+        QTest::newRow("garbage named for a format unknown to the check")
+            << "in.jpg" << "out.jxl" << garbage << none;
         QTest::newRow("garbage named for a format Qt reads itself")
-            << "in.png" << "out.png" << out + "yes no-picture | head -c 20000 > \"$out\"" << not_a_picture;
+            << "in.png" << "out.png" << garbage << not_a_picture;
     }
 
     void copyIsJudgedWithoutImagePlugins()
@@ -513,7 +604,7 @@ private Q_SLOTS:
             << QByteArray("echo data > out.png; head -c 100000000 /dev/zero | tr '\\0' '\\n' >&2; touch ended") << true
             << QByteArray("\n\nError occured: flag gone\n");
         QTest::newRow("one endless line") << QByteArray("head -c 100000000 /dev/zero | tr '\\0' x >&2; exit 1") << false
-                                          << QByteArray(LineSplitter::max_line_bytes, 'x') + '\n';
+                                          << QByteArray(LineSplitter::max_line_bytes, 'x') + "\xE2\x80\xA6\n";
     }
 
     void floodingFfmpegIsHeldInBoundedMemory()
@@ -617,9 +708,14 @@ private Q_SLOTS:
         QTest::newRow("empty lines") << L{"\n\r\r\n"} << L{"", "", ""};
         QTest::newRow("unfinished rest") << L{"a\nrest"} << L{"a"};
         const QByteArray start(LineSplitter::max_line_bytes, 'a');
-        QTest::newRow("overlong line keeps its start")
+        const QByteArray mark("\xE2\x80\xA6");   // "…"
+        QTest::newRow("overlong line keeps its start and says it was cut")
             << L{start.left(100), start.mid(100) + "bbbb", QByteArray(3 * LineSplitter::max_line_bytes, 'c'), "\nnext\n"}
-            << L{start, "next"};
+            << L{start + mark, "next"};
+        QTest::newRow("line of the longest length kept whole") << L{start + "\nnext\n"} << L{start, "next"};
+        QTest::newRow("a cut through a character drops the character")
+            << L{start.left(LineSplitter::max_line_bytes - 1) + "\xD0\xB6tail\n"}
+            << L{start.left(LineSplitter::max_line_bytes - 1) + mark};
     }
 
     void lineEnds()

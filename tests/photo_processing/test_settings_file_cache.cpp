@@ -4,9 +4,10 @@
 
 #include <QtTest/QTest>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
-#include <filesystem>
+#include <climits>
 
 using namespace test_support;
 
@@ -31,9 +32,13 @@ ProcessingSettings record_with_places(int count)
 
 using Change = void (*)(GeneralSettings &);
 
+// What someone else does to the file after a save.
+enum class Touch { removed, other_bytes, later_time, earlier_time, swapped_keeping_time, edited_keeping_time };
+
 } // namespace
 
 Q_DECLARE_METATYPE(Change)
+Q_DECLARE_METATYPE(Touch)
 
 class TestSettingsFileCache : public QObject
 {
@@ -119,40 +124,106 @@ private Q_SLOTS:
 
     void fileTouchedByOthersIsWrittenAgain_data()
     {
-        QTest::addColumn<int>("touch");
-        QTest::newRow("removed") << 0;
-        QTest::newRow("other bytes") << 1;
-        QTest::newRow("same size, later time") << 2;
-        QTest::newRow("same size, earlier time") << 3;
+        QTest::addColumn<Touch>("touch");
+        QTest::newRow("removed") << Touch::removed;
+        QTest::newRow("other bytes") << Touch::other_bytes;
+        QTest::newRow("same size, later time") << Touch::later_time;
+        QTest::newRow("same size, earlier time") << Touch::earlier_time;
+        // As cp -p, rsync or an archive leave a file: only the inode or the status change tells.
+        QTest::newRow("same size and time, swapped in by rename") << Touch::swapped_keeping_time;
+        QTest::newRow("same size and time, edited in place") << Touch::edited_keeping_time;
     }
 
     void fileTouchedByOthersIsWrittenAgain()
     {
-        QFETCH(int, touch);
+        QFETCH(Touch, touch);
         TempWorkDir dir;
         const ProcessingSettings settings = record_with_places(10);
         QVERIFY(write_settings_file_if_changed(settings));
         const QString path = dir.filePath(QStringLiteral("settings"));
+        const QByteArray native = QFile::encodeName(path);
         const QByteArray bytes = settings_file_bytes(settings);
-        const std::filesystem::path native = QFile::encodeName(path).toStdString();
-        const auto written = std::filesystem::last_write_time(native);
-        switch (touch) {
-        case 0: QVERIFY(QFile::remove(path)); break;
-        case 1: dir.writeFile(QStringLiteral("settings"), "{}"); break;
-        case 2:
-        case 3: {
-            QByteArray other = bytes;
-            other[other.size() - 1] = ' ';
+        struct stat saved {};
+        QCOMPARE(::stat(native.constData(), &saved), 0);
+        QByteArray other = bytes;
+        other[other.size() - 1] = ' ';
+        // Times as the save left them, or moved by `shift` seconds.
+        const auto set_times = [&saved](const QByteArray &file, int shift = 0) {
+            timespec times[2] = {saved.st_atim, saved.st_mtim};
+            times[1].tv_sec += shift;
+            return ::utimensat(AT_FDCWD, file.constData(), times, 0) == 0;
+        };
+        const auto write_in_place = [&] {
             QFile file(path);
-            QVERIFY(file.open(QIODevice::ReadWrite));
-            QCOMPARE(file.write(other), other.size());
-            file.close();
-            std::filesystem::last_write_time(native, written + std::chrono::seconds(touch == 2 ? 5 : -5));
+            return file.open(QIODevice::ReadWrite) && file.write(other) == other.size();
+        };
+        switch (touch) {
+        case Touch::removed: QVERIFY(QFile::remove(path)); break;
+        case Touch::other_bytes: dir.writeFile(QStringLiteral("settings"), "{}"); break;
+        case Touch::later_time:
+        case Touch::earlier_time:
+            QVERIFY(write_in_place());
+            QVERIFY(set_times(native, touch == Touch::later_time ? 5 : -5));
+            break;
+        case Touch::swapped_keeping_time: {
+            dir.writeFile(QStringLiteral("settings.new"), other);
+            const QByteArray swapped = QFile::encodeName(dir.filePath(QStringLiteral("settings.new")));
+            QVERIFY(set_times(swapped));
+            QCOMPARE(::rename(swapped.constData(), native.constData()), 0);
+            break;
+        }
+        case Touch::edited_keeping_time: {
+            QVERIFY(write_in_place());
+            // The status change is stamped from a clock that may not have moved on since the save
+            // when both fall in one tick; a real edit comes much later.
+            struct stat edited {};
+            do {
+                QVERIFY(set_times(native));
+                QCOMPARE(::stat(native.constData(), &edited), 0);
+            } while (edited.st_ctim.tv_sec == saved.st_ctim.tv_sec && edited.st_ctim.tv_nsec == saved.st_ctim.tv_nsec);
             break;
         }
         }
+        if (touch != Touch::removed && touch != Touch::other_bytes) {
+            struct stat now {};
+            QCOMPARE(::stat(native.constData(), &now), 0);
+            QCOMPARE(now.st_size, saved.st_size);
+            QCOMPARE(now.st_mtim.tv_sec == saved.st_mtim.tv_sec && now.st_mtim.tv_nsec == saved.st_mtim.tv_nsec,
+                     touch != Touch::later_time && touch != Touch::earlier_time);
+        }
         QVERIFY(write_settings_file_if_changed(settings));
         QCOMPARE(dir.readFile(QStringLiteral("settings")), bytes);
+    }
+
+    // A batch's record that differs from the saved one only after the places: the file's start is
+    // taken from the file unread, and the result is still the record's own bytes, however the
+    // places are written.
+    void changeAfterThePlacesIsWritten_data()
+    {
+        QTest::addColumn<WatermarkPlaces>("places");
+        WatermarkPlaces mixed;
+        for (int i = 0; i < 40000; ++i) // over several chunks
+            mixed.append(QPoint(i * 7919 % 100003, i % 3 ? -i : i * 53));
+        mixed.append(QPoint(INT_MIN, INT_MAX));
+        QTest::newRow("many places of every width") << mixed;
+        QTest::newRow("one place") << WatermarkPlaces{QPoint(0, 9)};
+        QTest::newRow("no places") << WatermarkPlaces{};
+    }
+
+    void changeAfterThePlacesIsWritten()
+    {
+        QFETCH(WatermarkPlaces, places);
+        TempWorkDir dir;
+        ProcessingSettings settings = record_with_places(0);
+        settings.general.add_watermark.coordinates = places;
+        QVERIFY(write_settings_file_if_changed(settings));
+        ProcessingSettings changed = settings;
+        changed.general.add_watermark.change_watermark_size.min = 7;
+        changed.general.add_watermark.rotate_watermark.status = true;
+        QVERIFY(write_settings_file_if_changed(changed));
+        QCOMPARE(dir.readFile(QStringLiteral("settings")), settings_file_bytes(changed));
+        QVERIFY(write_settings_file_if_changed(settings));
+        QCOMPARE(dir.readFile(QStringLiteral("settings")), settings_file_bytes(settings));
     }
 
     void otherFileIsWritten()

@@ -189,7 +189,7 @@ WatermarkPlaces many_places(int count)
 {
     WatermarkPlaces places;
     for (int i = 0; i < count; ++i)
-        places.append(QPoint(i * 7919 % 100003, -i));
+        places.append(QPoint(int(qint64(i) * 7919 % 100003), -i));
     return places;
 }
 
@@ -227,26 +227,24 @@ FileStamp stamp_of(const QString &path)
     return {info.st_ino, info.st_mtim.tv_sec, info.st_mtim.tv_nsec, info.st_size};
 }
 
-// The write calls this process has made and the bytes they passed, as the kernel counts them.
-struct WriteCount
+// A figure of /proc/self/status in KiB ("VmRSS:" resident now, "VmHWM:" peak resident), or -1.
+qint64 memory_kib(const char *key)
 {
-    qint64 calls = -1;
-    qint64 bytes = -1;
-};
-
-WriteCount write_count()
-{
-    WriteCount count;
-    QFile io(QStringLiteral("/proc/self/io"));
-    if (!io.open(QIODevice::ReadOnly))
-        return count;
-    for (const QByteArray &line : io.readAll().split('\n')) {
-        if (line.startsWith("syscw: "))
-            count.calls = line.mid(7).toLongLong();
-        else if (line.startsWith("wchar: "))
-            count.bytes = line.mid(7).toLongLong();
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(key))
+            return line.mid(qsizetype(qstrlen(key))).trimmed().split(' ').first().toLongLong();
     }
-    return count;
+    return -1;
+}
+
+// Starts the peak resident figure afresh from what is resident now.
+bool reset_peak_memory()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
 }
 
 // Takes from this thread, for the rest of its life, root's power to ignore file modes, so that
@@ -350,6 +348,10 @@ SaveAttempt save_in(const QString &situation, const QByteArray &old)
             limit.emplace(1024);
         } else if (situation == QLatin1String("missing folder")) {
             target = QStringLiteral("missing/settings");
+        } else if (situation == QLatin1String("dangling link")) {
+            QFile::link(QStringLiteral("missing/settings"), target);
+        } else if (situation == QLatin1String("name too long")) {
+            target = QString(300, u'x');
         }
         if (!attempt.skipped.isEmpty())
             return;
@@ -529,21 +531,33 @@ private Q_SLOTS:
         QCOMPARE(capture.text(), QByteArray("Error reading settings: it is not a regular file.\n"));
     }
 
-    // Where the folder does not let us create the file beside it, the file is rewritten in place.
+    // Where the folder does not let us create the file beside it, the file is rewritten in place;
+    // a change after the places then finds the shared part emptied, and lays the record out again.
     void writeGoesThroughAReadOnlyFolder_data()
     {
         QTest::addColumn<bool>("folderWritable");
-        QTest::newRow("writable folder: replaced") << true;
-        QTest::newRow("read-only folder: written in place") << false;
+        QTest::addColumn<bool>("lateChange");
+        QTest::newRow("writable folder: replaced") << true << false;
+        QTest::newRow("read-only folder: written in place") << false << false;
+        QTest::newRow("writable folder, change after the places: replaced") << true << true;
+        QTest::newRow("read-only folder, change after the places: written in place") << false << true;
     }
 
     void writeGoesThroughAReadOnlyFolder()
     {
         QFETCH(bool, folderWritable);
+        QFETCH(bool, lateChange);
         TempWorkDir dir;
         QVERIFY(QDir().mkdir(QStringLiteral("folder")));
         const QString path = QStringLiteral("folder/settings");
-        QVERIFY(write_settings_file(ProcessingSettings(), path));
+        ProcessingSettings settings = sample_settings();
+        if (lateChange) {
+            settings.general.add_watermark.coordinates = many_places(40000);
+            QVERIFY(write_settings_file(settings, path));
+            settings.general.add_watermark.change_watermark_size.min = 7;
+        } else {
+            QVERIFY(write_settings_file(ProcessingSettings(), path));
+        }
         const auto inode = [&path] {
             struct stat info {};
             return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : ino_t(0);
@@ -559,7 +573,7 @@ private Q_SLOTS:
             const WithoutAccessOverride as_plain_user;
             QFile probe(QStringLiteral("folder/probe"));
             creation_refused = !probe.open(QIODevice::WriteOnly);
-            written = write_settings_file(sample_settings(), path);
+            written = write_settings_file(settings, path);
         }
         QFile::remove(QStringLiteral("folder/probe"));
         QFile::setPermissions(QStringLiteral("folder"), folder_permissions);
@@ -567,7 +581,9 @@ private Q_SLOTS:
             QSKIP("the folder's mode cannot be made to refuse file creation here");
 
         QVERIFY(written);
-        QCOMPARE(dir.readFile(path), golden_with(two_places_block));
+        QCOMPARE(dir.readFile(path), settings_file_bytes(settings));
+        if (!lateChange)
+            QCOMPARE(dir.readFile(path), golden_with(two_places_block));
         QCOMPARE(inode() == before, !folderWritable);
         QCOMPARE(QDir(QStringLiteral("folder")).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("settings")});
     }
@@ -662,13 +678,27 @@ private Q_SLOTS:
         QCOMPARE(stored->places, std::optional<WatermarkPlaces>(settings.general.add_watermark.coordinates));
     }
 
-    // A write that fails after the first chunks, as on a full disk, leaves the previous file whole.
+    // A write that fails after the first chunks, as on a full disk, leaves the previous file whole,
+    // whether the new file was begun with a copy of the part both share or not.
+    void writeFailingPartWayKeepsThePreviousFile_data()
+    {
+        QTest::addColumn<bool>("lateChange");
+        QTest::newRow("over a small file") << false;
+        QTest::newRow("over the record with a change after the places") << true;
+    }
+
     void writeFailingPartWayKeepsThePreviousFile()
     {
+        QFETCH(bool, lateChange);
         TempWorkDir dir;
-        QVERIFY(write_settings_file(sample_settings()));
         ProcessingSettings large = sample_settings();
         large.general.add_watermark.coordinates = many_places(40000);
+        if (lateChange)
+            QVERIFY(write_settings_file(large));
+        else
+            QVERIFY(write_settings_file(sample_settings()));
+        const QByteArray old = dir.readFile(QStringLiteral("settings"));
+        large.general.add_watermark.change_watermark_size.min = 7;
         QString error;
         bool written = true;
         {
@@ -676,8 +706,8 @@ private Q_SLOTS:
             written = write_settings_file(large, QStringLiteral("settings"), &error);
         }
         QVERIFY(!written);
-        QVERIFY(!error.isEmpty());
-        QCOMPARE(dir.readFile(QStringLiteral("settings")), golden_with(two_places_block));
+        QCOMPARE(error, QStringLiteral("файл слишком большой"));
+        QCOMPARE(dir.readFile(QStringLiteral("settings")), old);
         QCOMPARE(QDir().entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("settings")});
     }
 
@@ -740,9 +770,12 @@ private Q_SLOTS:
         QTest::newRow("FIFO at the file's place") << "FIFO" << not_a_file;
         QTest::newRow("full disk") << "full disk" << QStringLiteral("на диске нет места");
         QTest::newRow("read-only file system") << "read-only file system" << QStringLiteral("файловая система только для чтения");
+        QTest::newRow("file too large") << "file too large" << QStringLiteral("файл слишком большой");
+        const QString missing = QStringLiteral("нет такого файла или папки");
+        QTest::newRow("missing folder") << "missing folder" << missing;
+        QTest::newRow("link into a missing folder") << "dangling link" << missing;
         // Other causes keep the system's own words.
-        QTest::newRow("file too large") << "file too large" << qt_error_string(EFBIG);
-        QTest::newRow("missing folder") << "missing folder" << qt_error_string(ENOENT);
+        QTest::newRow("name too long") << "name too long" << qt_error_string(ENAMETOOLONG);
     }
 
     void failedSaveSaysWhy()
@@ -759,9 +792,13 @@ private Q_SLOTS:
         QVERIFY(!attempt.saved);
         QCOMPARE(attempt.error, reason);
         // Where an older file stood, it is kept whole.
-        if (situation != QLatin1String("read-only folder") && situation != QLatin1String("missing folder")
-            && situation != QLatin1String("folder") && situation != QLatin1String("FIFO"))
+        static const QStringList without_old_file = {QStringLiteral("read-only folder"), QStringLiteral("missing folder"),
+                                                     QStringLiteral("folder"), QStringLiteral("FIFO"),
+                                                     QStringLiteral("dangling link"), QStringLiteral("name too long")};
+        if (!without_old_file.contains(situation))
             QCOMPARE(attempt.left, old);
+        if (situation == QLatin1String("dangling link"))
+            QCOMPARE(QFileInfo(QStringLiteral("settings")).symLinkTarget(), QDir::current().absoluteFilePath(QStringLiteral("missing/settings")));
     }
 
     // A file that holds exactly what the save would write is neither written nor replaced: with
@@ -809,12 +846,16 @@ private Q_SLOTS:
             return other;
         };
         QTest::newRow("first byte") << changed_at(0);
+        QTest::newRow("last byte of the first mebibyte") << changed_at(1024 * 1024 - 1);
+        QTest::newRow("first byte of the second mebibyte") << changed_at(1024 * 1024);
         QTest::newRow("a byte in the third mebibyte") << changed_at(2 * 1024 * 1024 + 12345);
+        QTest::newRow("a byte after the places") << changed_at(bytes.lastIndexOf("\"max\""));
         QTest::newRow("last byte") << changed_at(bytes.size() - 1);
         QTest::newRow("one byte short") << bytes.chopped(1);
         QTest::newRow("the first mebibyte only") << bytes.left(1024 * 1024);
         QTest::newRow("one byte more") << bytes + ' ';
         QTest::newRow("twice as long") << bytes + bytes;
+        QTest::newRow("longer by a mebibyte and a half") << bytes + QByteArray(1536 * 1024, ' ');
         QTest::newRow("empty") << QByteArray();
     }
 
@@ -831,24 +872,38 @@ private Q_SLOTS:
         QVERIFY(stamp_of(QStringLiteral("settings")).inode != before.inode);
     }
 
-    // The bytes go to the file as they are laid out, never the whole file in one buffer.
-    void largeFileIsWrittenInChunks()
+    // The bytes go to the file as they are laid out, and are compared with the old file as they
+    // are laid out: the save never holds more than a few chunks, however large the record.
+    void largeSaveHoldsLittleMemory_data()
     {
+        QTest::addColumn<QString>("oldFile");
+        QTest::newRow("no file yet") << QStringLiteral("none");
+        QTest::newRow("the file holds the record") << QStringLiteral("same");
+        QTest::newRow("the file differs after the places") << QStringLiteral("late change");
+    }
+
+    void largeSaveHoldsLittleMemory()
+    {
+        QFETCH(QString, oldFile);
         TempWorkDir dir;
         ProcessingSettings settings = sample_settings();
-        settings.general.add_watermark.coordinates = many_places(40000);
-        const qint64 size = settings_file_bytes(settings).size();
-        const WriteCount before = write_count();
-        if (before.calls < 0 || before.bytes < 0)
-            QSKIP("the kernel does not count this process's writes here");
+        settings.general.add_watermark.coordinates = many_places(300000);
+        if (oldFile != QLatin1String("none"))
+            QVERIFY(write_settings_file(settings));
+        if (oldFile == QLatin1String("late change"))
+            settings.general.add_watermark.change_watermark_size.min = 7;
+        const QByteArray expected = settings_file_bytes(settings);
+        QVERIFY(expected.size() > 25 * 1024 * 1024);
+
+        release_freed_memory();
+        const qint64 before = memory_kib("VmRSS:");
+        if (before < 0 || !reset_peak_memory())
+            QSKIP("the kernel does not show this process's peak memory here");
         QVERIFY(write_settings_file(settings));
-        const WriteCount after = write_count();
-        QCOMPARE(QFileInfo(QStringLiteral("settings")).size(), size);
-        QVERIFY(after.bytes - before.bytes >= size);
-        // No write passes a mebibyte: at least this many of them.
-        const qint64 chunks = (size + 1024 * 1024 - 1) / (1024 * 1024);
-        QVERIFY2(after.calls - before.calls >= chunks,
-                 qPrintable(QStringLiteral("%1 writes for %2 bytes").arg(after.calls - before.calls).arg(size)));
+        const qint64 peak = memory_kib("VmHWM:");
+        QVERIFY2(peak - before <= 8 * 1024,
+                 qPrintable(QStringLiteral("%1 KiB held for a %2 KiB file").arg(peak - before).arg(expected.size() / 1024)));
+        QCOMPARE(dir.readFile(QStringLiteral("settings")), expected);
     }
 
     // A link to a regular file stays a link; the file it names gets the bytes.

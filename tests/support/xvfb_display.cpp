@@ -8,7 +8,7 @@
 
 namespace test_support {
 
-XvfbDisplay::XvfbDisplay()
+XvfbDisplay::XvfbDisplay(QSize screen)
 {
     const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
     if (xvfb.isEmpty() || QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty()) {
@@ -22,7 +22,8 @@ XvfbDisplay::XvfbDisplay()
     // connections while it does; every xdotool run is such a client, so a program started just
     // then failed to open the display and ended at once.
     m_server->start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-noreset"),
-                           QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1600x1000x24"),
+                           QStringLiteral("-screen"), QStringLiteral("0"),
+                           QStringLiteral("%1x%2x24").arg(screen.width()).arg(screen.height()),
                            QStringLiteral("-dpi"), QStringLiteral("96"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
     QByteArray number;
     const QDeadlineTimer deadline(15000);

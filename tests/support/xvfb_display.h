@@ -4,6 +4,7 @@
 #include <QtCore/QPoint>
 #include <QtCore/QProcess>
 #include <QtCore/QProcessEnvironment>
+#include <QtCore/QSize>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
@@ -12,11 +13,12 @@
 namespace test_support {
 
 // An X server of the test's own (Xvfb), for tests in which a real window system matters: a program's
-// window being mapped, clicks sent from outside. The server picks its own free display number.
+// window being mapped, clicks sent from outside. The server picks its own free display number;
+// its one screen is `screen` pixels large, at 96 dots per inch.
 class XvfbDisplay
 {
 public:
-    XvfbDisplay();
+    explicit XvfbDisplay(QSize screen = QSize(1600, 1000));
     ~XvfbDisplay();
     XvfbDisplay(const XvfbDisplay &) = delete;
     XvfbDisplay &operator=(const XvfbDisplay &) = delete;

@@ -566,20 +566,9 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         w.ui->mainStackedWidget->setCurrentWidget(work_page(w));
         installFakeFfmpeg(COPY_OR_HANG);
-        if (situation != QLatin1String("no photo")) {
-            add_photo(w, m_photo);
-            w.set_current_photo(m_photo);
-        }
-        if (situation != QLatin1String("no saving folder"))
-            w.ui->SavingFolderLineEdit->setText(path(QStringLiteral("out")));
-        if (situation == QLatin1String("no watermark file") || situation == QLatin1String("no places"))
-            w.ui->addWatermarkStatus->setChecked(true);
-        if (situation == QLatin1String("no places"))
-            w.ui->watermarkPathLine->setText(writeTestImage(path(QStringLiteral("mark.png")), 8, 8));
-        if (situation == QLatin1String("settings not saved")) {
-            QFile::remove(path(QStringLiteral("settings")));
-            QVERIFY(QDir().mkpath(path(QStringLiteral("settings"))));
-        }
+        set_up_refusal(w, situation, m_photo, QDir(m_env->dir.path()));
+        if (QTest::currentTestFailed())
+            return;
         if (situation == QLatin1String("preview runs") || situation == QLatin1String("batch runs")) {
             make_slow();
             if (situation == QLatin1String("preview runs"))
