@@ -28,13 +28,6 @@ using namespace window_fixture;
 
 namespace {
 
-const QString PREVIEW_RUNS = QStringLiteral("Пожалуйста, подождите пока завершится обработка других изображений, или остановите ее");
-const QString BATCH_RUNS = QStringLiteral("Пожалуйста, подождите, пока завершится обработка других изображений");
-const QString NO_PHOTO = QStringLiteral("Пожалуйста, загрузите хотя бы одно изображение");
-const QString NO_FOLDER = QStringLiteral("Пожалуйста, укажите папку для сохранения изображений");
-const QString NO_FILE = QStringLiteral("Пожалуйста, выберите файл водяного знака");
-const QString NO_PLACES = QStringLiteral("Пожалуйста, добавьте места размещения для водяного знака");
-const QString NOT_SAVED = QStringLiteral("Не удалось сохранить настройки: ");
 const QString EDITOR_TITLE = QStringLiteral("Пожалуйста, выделите область для водяного знака");
 
 // The scale factors a user's screen is seen at.
@@ -172,26 +165,6 @@ private:
             preview().toggle_random_parameters_and_preview();
     }
 
-    // The refusals of the batch button (`batch`) and of the dice, with the control each tip is about.
-    static void refusalRows()
-    {
-        QTest::addColumn<bool>("batch");
-        QTest::addColumn<QString>("situation");
-        QTest::addColumn<QString>("control");
-        QTest::addColumn<QString>("message");
-        QTest::newRow("batch, a preview runs") << true << "preview runs" << "randomParametersPreviewButton" << PREVIEW_RUNS;
-        QTest::newRow("batch, no photo") << true << "no photo" << "importPhotosButton" << NO_PHOTO;
-        QTest::newRow("batch, no saving folder") << true << "no saving folder" << "pickSavingFolderButton" << NO_FOLDER;
-        QTest::newRow("batch, no watermark file") << true << "no watermark file" << "pickWatermarkFileButton" << NO_FILE;
-        QTest::newRow("batch, no places") << true << "no places" << "addWatermarkMaskButton" << NO_PLACES;
-        QTest::newRow("batch, settings not saved") << true << "settings not saved" << "batchUniqueizationButton" << NOT_SAVED;
-        QTest::newRow("dice, no photo") << false << "no photo" << "importPhotosButton" << NO_PHOTO;
-        QTest::newRow("dice, no watermark file") << false << "no watermark file" << "pickWatermarkFileButton" << NO_FILE;
-        QTest::newRow("dice, no places") << false << "no places" << "addWatermarkMaskButton" << NO_PLACES;
-        QTest::newRow("dice, a batch runs") << false << "batch runs" << "batchUniqueizationButton" << BATCH_RUNS;
-        QTest::newRow("dice, settings not saved") << false << "settings not saved" << "randomParametersPreviewButton"
-                                                  << NOT_SAVED;
-    }
 
 private Q_SLOTS:
     void init()
@@ -210,7 +183,7 @@ private Q_SLOTS:
         m_env.reset();
     }
 
-    void tipsLeaveTheirControlFree_data() { refusalRows(); }
+    void tipsLeaveTheirControlFree_data() { add_refusal_rows(); }
 
     // Above the control by its height, or by the tip's own when that is more, and on the screen.
     void tipsLeaveTheirControlFree()

@@ -71,6 +71,38 @@ inline void add_photo(MainWindow &window, const QString &path)
     window.ui->importedPhotosListWidget->addItem(item);
 }
 
+// The texts of the refusal tips.
+inline const QString NO_PHOTO = QStringLiteral("Пожалуйста, загрузите хотя бы одно изображение");
+inline const QString NO_FOLDER = QStringLiteral("Пожалуйста, укажите папку для сохранения изображений");
+inline const QString NO_FILE = QStringLiteral("Пожалуйста, выберите файл водяного знака");
+inline const QString NO_PLACES = QStringLiteral("Пожалуйста, добавьте места размещения для водяного знака");
+inline const QString NOT_SAVED = QStringLiteral("Не удалось сохранить настройки: ");
+inline const QString BATCH_RUNS = QStringLiteral("Пожалуйста, подождите, пока завершится обработка других изображений");
+inline const QString PREVIEW_RUNS =
+    QStringLiteral("Пожалуйста, подождите пока завершится обработка других изображений, или остановите ее");
+
+// Every refusal of the batch button (`batch`) and of the dice: the situation, the control the
+// tip is about and the tip's text (a settings tip goes on with the cause).
+inline void add_refusal_rows()
+{
+    QTest::addColumn<bool>("batch");
+    QTest::addColumn<QString>("situation");
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("batch, a preview runs") << true << "preview runs" << "randomParametersPreviewButton" << PREVIEW_RUNS;
+    QTest::newRow("batch, no photo") << true << "no photo" << "importPhotosButton" << NO_PHOTO;
+    QTest::newRow("batch, no saving folder") << true << "no saving folder" << "pickSavingFolderButton" << NO_FOLDER;
+    QTest::newRow("batch, no watermark file") << true << "no watermark file" << "pickWatermarkFileButton" << NO_FILE;
+    QTest::newRow("batch, no places") << true << "no places" << "addWatermarkMaskButton" << NO_PLACES;
+    QTest::newRow("batch, settings not saved") << true << "settings not saved" << "batchUniqueizationButton" << NOT_SAVED;
+    QTest::newRow("dice, no photo") << false << "no photo" << "importPhotosButton" << NO_PHOTO;
+    QTest::newRow("dice, no watermark file") << false << "no watermark file" << "pickWatermarkFileButton" << NO_FILE;
+    QTest::newRow("dice, no places") << false << "no places" << "addWatermarkMaskButton" << NO_PLACES;
+    QTest::newRow("dice, a batch runs") << false << "batch runs" << "batchUniqueizationButton" << BATCH_RUNS;
+    QTest::newRow("dice, settings not saved") << false << "settings not saved" << "randomParametersPreviewButton"
+                                              << NOT_SAVED;
+}
+
 // The window set up so that a press on the batch button or the dice is refused for `situation`
 // ("no photo", "no saving folder", "no watermark file", "no places", "settings not saved"; any
 // other leaves a window that takes the press). What it needs is made in the working folder `work`.

@@ -27,10 +27,6 @@ namespace {
 
 const QString DICE = QStringLiteral(":/resources/svg_icons/perspective-dice-six-faces-random.svg");
 const QString CANCEL = QStringLiteral(":/resources/svg_icons/close-circle.svg");
-const QString NO_PHOTO = QStringLiteral("Пожалуйста, загрузите хотя бы одно изображение");
-const QString NO_FILE = QStringLiteral("Пожалуйста, выберите файл водяного знака");
-const QString NO_PLACES = QStringLiteral("Пожалуйста, добавьте места размещения для водяного знака");
-const QString BATCH_RUNS = QStringLiteral("Пожалуйста, подождите, пока завершится обработка других изображений");
 
 // Stand-ins for ffmpeg; "$3" is the photo and the last argument the output file. While the file
 // "slow" is in the working folder the job goes on until it is stopped.
@@ -49,9 +45,6 @@ QStringList entries_of(const QString &folder)
     return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
 }
 
-const QString NOT_SAVED = QStringLiteral("Не удалось сохранить настройки: ");
-const QString PREVIEW_RUNS =
-    QStringLiteral("Пожалуйста, подождите пока завершится обработка других изображений, или остановите ее");
 
 // Counts, as the kernel reports them, the times a file of a folder was opened for reading and closed.
 class ReadsOfFiles
@@ -518,26 +511,7 @@ private Q_SLOTS:
         QCOMPARE(m_env->events_since(events, int(expected.size())), expected);
     }
 
-    void refusalTipsStayInSight_data()
-    {
-        QTest::addColumn<bool>("batch");        // clicked: the batch button, or the dice
-        QTest::addColumn<QString>("situation");
-        QTest::addColumn<QString>("control");   // the tip's control
-        QTest::addColumn<QString>("message");
-        QTest::newRow("batch, a preview runs") << true << "preview runs" << "randomParametersPreviewButton" << PREVIEW_RUNS;
-        QTest::newRow("batch, no photo") << true << "no photo" << "importPhotosButton" << NO_PHOTO;
-        QTest::newRow("batch, no saving folder") << true << "no saving folder" << "pickSavingFolderButton"
-                                                 << QStringLiteral("Пожалуйста, укажите папку для сохранения изображений");
-        QTest::newRow("batch, no watermark file") << true << "no watermark file" << "pickWatermarkFileButton" << NO_FILE;
-        QTest::newRow("batch, no places") << true << "no places" << "addWatermarkMaskButton" << NO_PLACES;
-        QTest::newRow("batch, settings not saved") << true << "settings not saved" << "batchUniqueizationButton" << NOT_SAVED;
-        QTest::newRow("preview, no photo") << false << "no photo" << "importPhotosButton" << NO_PHOTO;
-        QTest::newRow("preview, no watermark file") << false << "no watermark file" << "pickWatermarkFileButton" << NO_FILE;
-        QTest::newRow("preview, no places") << false << "no places" << "addWatermarkMaskButton" << NO_PLACES;
-        QTest::newRow("preview, a batch runs") << false << "batch runs" << "batchUniqueizationButton" << BATCH_RUNS;
-        QTest::newRow("preview, settings not saved") << false << "settings not saved" << "randomParametersPreviewButton"
-                                                     << NOT_SAVED;
-    }
+    void refusalTipsStayInSight_data() { add_refusal_rows(); }
 
     void refusalTipsStayInSight()
     {
