@@ -17,6 +17,7 @@
 #include <memory>
 #include <optional>
 
+class EndedInstancesSweep;
 class ImagePreviewControls;
 class PageManager;
 class PhotoImporter;
@@ -24,7 +25,6 @@ class PhotoImporterContextMenuHandler;
 class PyGrips;
 class QListWidgetItem;
 class QScreen;
-class EndedInstancesSweep;
 class QWidget;
 class ScratchFolders;
 class Ui_MainWindow;
